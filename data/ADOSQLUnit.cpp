@@ -1,0 +1,215 @@
+#include "data/ADOSQLUnit.h"
+
+void TADOQueryList::FreeQueries()
+{
+    for (int i = 0; i < Count(); ++i) {
+        delete static_cast<TADOQuery*>(Items(i));
+        SetItem(i, nullptr);
+    }
+    Pack();
+}
+
+TADOSQL::~TADOSQL()
+{
+    if (ParkedQueries) {
+        ParkedQueries->FreeQueries();
+        delete ParkedQueries;
+    }
+    delete CurrentQuery;
+    delete DBConnection;
+}
+
+bool TADOSQL::Connect(const std::string& path)
+{
+    DBConnection = new TADOConnection;
+    DBConnection->ConnectionString = "Provider=SQLite3;Data Source=" + path + ";Persist Security Info=False";
+    DBConnection->Mode = cmReadWrite;
+    DBConnection->Open();
+    CurrentQuery = new TADOQuery;
+    CurrentQuery->Connection = DBConnection;
+    ParkedQueries = new TADOQueryList;
+    return DBConnection->Connected();
+}
+
+TADOQuery& TADOSQL::Query()
+{
+    if (CurrentQuery == nullptr)
+        throw EDatabaseError("Нет соединения с базой данных");
+    return *CurrentQuery;
+}
+
+TField& TADOSQL::Field(const std::string& name)
+{
+    return *Query().FieldByName(name);
+}
+
+void TADOSQL::SetSQL(const std::string& text)
+{
+    Query().SQL.SetText(text);
+}
+
+std::string TADOSQL::GetSQL()
+{
+    return CurrentQuery ? CurrentQuery->SQL.Text() : std::string();
+}
+
+bool TADOSQL::Select(const std::string& text)
+{
+    try {
+        if (Query().Active())
+            ParkQuery();
+        SetSQL(text);
+        CurrentQuery->Open();
+        return CurrentQuery->Active();
+    } catch (const EDatabaseError& error) {
+        LogError(error.Message());
+    } catch (...) {
+        LogError("UnknowError");
+    }
+    return false;
+}
+
+int TADOSQL::RecordCount()
+{
+    try {
+        return Query().RecordCount();
+    } catch (...) {
+        LogError("RecCount on Closed Table!");
+    }
+    return -1;
+}
+
+bool TADOSQL::Disconnect()
+{
+    if (DBConnection)
+        DBConnection->Close();
+    return DBConnection == nullptr || !DBConnection->Connected();
+}
+
+int TADOSQL::FieldAsInteger(const std::string& name)
+{
+    return Field(name).AsInteger();
+}
+
+std::string TADOSQL::FieldAsString(const std::string& name)
+{
+    return Field(name).AsString();
+}
+
+bool TADOSQL::FieldAsBoolean(const std::string& name)
+{
+    return Field(name).AsBoolean();
+}
+
+TDateTime TADOSQL::FieldAsDateTime(const std::string& name)
+{
+    return Field(name).AsDateTime();
+}
+
+double TADOSQL::FieldAsFloat(const std::string& name)
+{
+    return Field(name).AsFloat();
+}
+
+void TADOSQL::Next()
+{
+    Query().Next();
+}
+
+void TADOSQL::Prior()
+{
+    Query().Prior();
+}
+
+void TADOSQL::Last()
+{
+    Query().Last();
+}
+
+void TADOSQL::First()
+{
+    Query().First();
+}
+
+int TADOSQL::Execute(const std::string& text)
+{
+    if (CurrentQuery == nullptr) {
+        LogError("Нет соединения с базой данных");
+        return -1;
+    }
+    ParkQuery();
+    int result = -1;
+    try {
+        SetSQL(text);
+        result = CurrentQuery->ExecSQL() != 0 ? 1 : 0;
+    } catch (const EDatabaseError& error) {
+        LogError(error.Message());
+    } catch (...) {
+        LogError("Uncknown error");
+    }
+    ResumeQuery();
+    return result;
+}
+
+void TADOSQL::Refresh()
+{
+    TADOQuery& query = Query();
+    if (query.Active())
+        query.Refresh();
+    else if (!GetSQL().empty())
+        query.Open();
+}
+
+bool TADOSQL::Eof()
+{
+    return CurrentQuery == nullptr || CurrentQuery->Eof();
+}
+
+bool TADOSQL::Bof()
+{
+    return CurrentQuery == nullptr || CurrentQuery->Bof();
+}
+
+int TADOSQL::RecNo()
+{
+    return Query().RecNo();
+}
+
+void TADOSQL::SetFilter(const std::string& filter)
+{
+    Query().SetFilter(filter);
+}
+
+void TADOSQL::ClearFilter()
+{
+    TADOQuery& query = Query();
+    query.SetFiltered(false);
+    query.SetFilter("");
+}
+
+int TADOSQL::FieldCount()
+{
+    return CurrentQuery ? CurrentQuery->FieldCount() : 0;
+}
+
+void TADOSQL::CloseQuery()
+{
+    if (ParkedQueries && ParkedQueries->Count() > 0)
+        ResumeQuery();
+}
+
+void TADOSQL::ParkQuery()
+{
+    ParkedQueries->Add(CurrentQuery);
+    CurrentQuery = new TADOQuery;
+    CurrentQuery->Connection = DBConnection;
+}
+
+void TADOSQL::ResumeQuery()
+{
+    if (ParkedQueries->Count() == 0)
+        return;
+    delete CurrentQuery;
+    CurrentQuery = static_cast<TADOQuery*>(ParkedQueries->Last());
+    ParkedQueries->Delete(ParkedQueries->Count() - 1);
+}

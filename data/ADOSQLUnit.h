@@ -1,0 +1,64 @@
+#pragma once
+// The query engine over the database components. It always works on one current query object;
+// a Select while the current result set is open parks that query on a stack and runs on a fresh
+// one, CloseQuery brings the last parked query back, and Execute runs on a fresh query and gives
+// the caller's result set back on its row.
+
+#include "data/SQLQueryUnit.h"
+#include "platform/ado/ADODB.h"
+
+class TQueryList : public TList {
+public:
+    virtual void FreeQueries() = 0;
+};
+
+// Owns the TADOQuery objects it holds.
+class TADOQueryList : public TQueryList {
+public:
+    void FreeQueries() override;
+};
+
+class TADOSQL : public TSQLQuery {
+public:
+    TADOSQL() = default;
+    ~TADOSQL() override;
+
+    bool Connect(const std::string& path) override;
+    void SetSQL(const std::string& text) override;
+    std::string GetSQL() override;
+    bool Select(const std::string& text) override;
+    int RecordCount() override;
+    bool Disconnect() override;
+    int FieldAsInteger(const std::string& name) override;
+    std::string FieldAsString(const std::string& name) override;
+    void Next() override;
+    void Prior() override;
+    int Execute(const std::string& text) override;
+    void Last() override;
+    void Refresh() override;
+    bool Eof() override;
+    bool Bof() override;
+    void First() override;
+    int RecNo() override;
+    void SetFilter(const std::string& filter) override;
+    void ClearFilter() override;
+    bool FieldAsBoolean(const std::string& name) override;
+    TDateTime FieldAsDateTime(const std::string& name) override;
+    double FieldAsFloat(const std::string& name) override;
+    int FieldCount() override;
+    void CloseQuery() override;
+
+    // How many queries wait on the stack (0 before Connect).
+    int ParkedCount() const { return ParkedQueries ? ParkedQueries->Count() : 0; }
+    const TADOQuery* Current() const { return CurrentQuery; }
+
+private:
+    void ParkQuery();
+    void ResumeQuery();
+    // The current query; raises EDatabaseError when Connect never made one.
+    TADOQuery& Query();
+    TField& Field(const std::string& name);
+
+    TADOQuery* CurrentQuery = nullptr;
+    TADOConnection* DBConnection = nullptr;
+};

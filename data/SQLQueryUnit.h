@@ -1,0 +1,67 @@
+#pragma once
+// The one interface through which every window reaches the database: SQL text and field names
+// in, plain values out. Failures of Select, Execute and RecordCount are not raised to the
+// windows: they are appended to SQLError.log beside the executable and answered with a failure
+// value (false, -1, -1).
+
+#include <string>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+
+class TQueryList;
+
+struct TSQLTemplate {
+    std::string Name;
+    std::string Text;
+};
+
+// Owns the TSQLTemplate records it holds.
+class TSQLTemplateList : public TList {
+public:
+    void FreeTemplates();
+};
+
+class TSQLQuery {
+public:
+    TSQLQuery();
+    TSQLQuery(const TSQLQuery&) = delete;
+    TSQLQuery& operator=(const TSQLQuery&) = delete;
+    virtual ~TSQLQuery();
+
+    virtual bool Connect(const std::string& path) = 0;
+    virtual void SetSQL(const std::string& text) = 0;
+    virtual std::string GetSQL() = 0;
+    virtual bool Select(const std::string& text) = 0;
+    virtual int RecordCount() = 0;
+    virtual bool Disconnect() = 0;
+    virtual int FieldAsInteger(const std::string& name) = 0;
+    virtual std::string FieldAsString(const std::string& name) = 0;
+    virtual void Next() = 0;
+    virtual void Prior() = 0;
+    virtual int Execute(const std::string& text) = 0;
+    virtual void Last() = 0;
+    virtual void Refresh() = 0;
+    virtual bool Eof() = 0;
+    virtual bool Bof() = 0;
+    virtual void First() = 0;
+    virtual int RecNo() = 0;
+    virtual void SetFilter(const std::string& filter) = 0;
+    virtual void ClearFilter() = 0;
+    virtual bool FieldAsBoolean(const std::string& name) = 0;
+    virtual TDateTime FieldAsDateTime(const std::string& name) = 0;
+    virtual double FieldAsFloat(const std::string& name) = 0;
+    virtual int FieldCount() = 0;
+    virtual void CloseQuery() = 0;
+
+    const std::string& GetLastError() const { return LastError; }
+
+protected:
+    // Appends "<date-time> | <error> | <GetSQL()>\n" to SQLError.log in the executable's folder.
+    // Never raises: when the log cannot be written the entry is lost, LastError is set all the same.
+    void LogError(const std::string& error);
+
+    TQueryList* ParkedQueries = nullptr;
+    std::string LastError;
+    TSQLTemplateList* Templates;
+};

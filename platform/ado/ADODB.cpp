@@ -1,0 +1,568 @@
+#include "platform/ado/ADODB.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <limits>
+#include <sqlite3.h>
+
+#include <QDate>
+#include <QTime>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 3000;
+
+std::string Lower(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+[[noreturn]] void RaiseProvider(sqlite3* db)
+{
+    throw EProviderError(sqlite3_errmsg(db));
+}
+
+// One compiled statement. The text must hold exactly one statement: a second one after it is
+// refused rather than silently dropped.
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& text) : db_(db)
+    {
+        const char* tail = nullptr;
+        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt_, &tail) !=
+            SQLITE_OK)
+            RaiseProvider(db);
+        if (stmt_ == nullptr)
+            throw EProviderError("Пустой текст запроса");
+        const std::string rest = Trim(std::string(tail, text.c_str() + text.size()));
+        if (!rest.empty() && rest != ";")
+            throw EProviderError("Запрос содержит больше одной инструкции");
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    ~Statement() { sqlite3_finalize(stmt_); }
+
+    // True while there is a row to read.
+    bool Step()
+    {
+        const int rc = sqlite3_step(stmt_);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            RaiseProvider(db_);
+        return false;
+    }
+
+    sqlite3_stmt* get() const { return stmt_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+TFieldValue ReadColumn(sqlite3_stmt* stmt, int column)
+{
+    TFieldValue value;
+    switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_INTEGER:
+        value.kind = TFieldValue::Kind::Integer;
+        value.integer = sqlite3_column_int64(stmt, column);
+        break;
+    case SQLITE_FLOAT:
+        value.kind = TFieldValue::Kind::Real;
+        value.real = sqlite3_column_double(stmt, column);
+        break;
+    case SQLITE_TEXT:
+    case SQLITE_BLOB: {
+        value.kind = sqlite3_column_type(stmt, column) == SQLITE_TEXT ? TFieldValue::Kind::Text
+                                                                       : TFieldValue::Kind::Blob;
+        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        value.text.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
+        break;
+    }
+    default:
+        break;
+    }
+    return value;
+}
+
+// DateValue(text): the date the text names in the short date format (or as an ISO date), as
+// the ISO text the database keeps dates in.
+void DateValueFunction(sqlite3_context* context, int, sqlite3_value** args)
+{
+    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const std::string text =
+        Trim(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
+    QDate date;
+    if (const auto value = TryStrToDate(text))
+        date = QDate(1899, 12, 30).addDays(static_cast<qint64>(*value));
+    else
+        date = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+    if (!date.isValid()) {
+        sqlite3_result_error(context, ("DateValue: \"" + text + "\" не является датой").c_str(), -1);
+        return;
+    }
+    const QByteArray iso = date.toString(Qt::ISODate).toUtf8();
+    sqlite3_result_text(context, iso.constData(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+}
+
+// "key=value;key=value", keys without regard to case; a value may be double-quoted.
+std::string ConnectionSetting(const std::string& connectionString, const std::string& key)
+{
+    std::size_t pos = 0;
+    while (pos < connectionString.size()) {
+        const std::size_t eq = connectionString.find('=', pos);
+        if (eq == std::string::npos)
+            break;
+        const std::string name = Lower(Trim(connectionString.substr(pos, eq - pos)));
+        std::size_t valueStart = eq + 1;
+        std::string value;
+        std::size_t next;
+        if (valueStart < connectionString.size() && connectionString[valueStart] == '"') {
+            const std::size_t close = connectionString.find('"', valueStart + 1);
+            value = connectionString.substr(valueStart + 1, close - valueStart - 1);
+            next = connectionString.find(';', close == std::string::npos ? close : close + 1);
+        } else {
+            next = connectionString.find(';', valueStart);
+            value = Trim(connectionString.substr(valueStart, next - valueStart));
+        }
+        if (name == key)
+            return value;
+        if (next == std::string::npos)
+            break;
+        pos = next + 1;
+    }
+    return {};
+}
+
+} // namespace
+
+// --- TADOConnection ---------------------------------------------------------------------------
+
+TADOConnection::~TADOConnection()
+{
+    Close();
+}
+
+std::string TADOConnection::DataSource() const
+{
+    return ConnectionSetting(ConnectionString, "data source");
+}
+
+void TADOConnection::Open()
+{
+    if (db_ != nullptr)
+        return;
+    const std::string path = DataSource();
+    const auto fail = [&](const std::string& reason) {
+        throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
+    };
+    if (path.empty())
+        fail("в строке подключения не указан источник данных (Data Source)");
+    const int flags = Mode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const std::string openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    if (rc != SQLITE_OK) {
+        sqlite3_close(db);
+        fail(FileExists(path) ? openError : "файл не найден");
+    }
+    // Reading the schema is what tells a damaged or foreign file from a database.
+    char* error = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string reason = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        sqlite3_close(db);
+        fail(reason);
+    }
+    if (Mode != cmRead && sqlite3_db_readonly(db, "main") == 1) {
+        sqlite3_close(db);
+        fail("файл доступен только для чтения");
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_create_function_v2(db, "DateValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               DateValueFunction, nullptr, nullptr, nullptr);
+    db_ = db;
+}
+
+void TADOConnection::Close()
+{
+    if (db_ == nullptr)
+        return;
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+}
+
+// --- TField -----------------------------------------------------------------------------------
+
+TField::TField(const TADOQuery& query, int index, std::string name, std::string declaredType)
+    : query_(query), index_(index), name_(std::move(name)), declaredType_(Lower(std::move(declaredType)))
+{
+}
+
+const TFieldValue* TField::Value() const
+{
+    const TFieldValue* value = query_.ValueAt(index_);
+    return value && value->kind != TFieldValue::Kind::Null ? value : nullptr;
+}
+
+bool TField::IsNull() const
+{
+    return Value() == nullptr;
+}
+
+bool TField::IsDateColumn() const
+{
+    return declaredType_.find("date") != std::string::npos ||
+           declaredType_.find("time") != std::string::npos;
+}
+
+int TField::AsInteger() const
+{
+    const TFieldValue* value = Value();
+    if (!value)
+        return 0;
+    const auto fits = [](long double v) {
+        return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
+    };
+    switch (value->kind) {
+    case TFieldValue::Kind::Integer:
+        if (fits(static_cast<long double>(value->integer)))
+            return static_cast<int>(value->integer);
+        break;
+    case TFieldValue::Kind::Real:
+        if (std::isfinite(value->real) && fits(std::round(value->real)))
+            return static_cast<int>(std::lround(value->real));
+        break;
+    case TFieldValue::Kind::Text: {
+        const std::string text = Trim(value->text);
+        int parsed = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
+            return parsed;
+        break;
+    }
+    default:
+        break;
+    }
+    throw EDatabaseError("Значение поля \"" + name_ + "\" нельзя прочитать как целое число");
+}
+
+double TField::AsFloat() const
+{
+    const TFieldValue* value = Value();
+    if (!value)
+        return 0.0;
+    switch (value->kind) {
+    case TFieldValue::Kind::Integer:
+        return static_cast<double>(value->integer);
+    case TFieldValue::Kind::Real:
+        return value->real;
+    case TFieldValue::Kind::Text: {
+        const std::string text = Trim(value->text);
+        double parsed = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+        if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
+            return parsed;
+        break;
+    }
+    default:
+        break;
+    }
+    throw EDatabaseError("Значение поля \"" + name_ + "\" нельзя прочитать как число");
+}
+
+bool TField::AsBoolean() const
+{
+    const TFieldValue* value = Value();
+    if (!value)
+        return false;
+    switch (value->kind) {
+    case TFieldValue::Kind::Integer:
+        return value->integer != 0;
+    case TFieldValue::Kind::Real:
+        return value->real != 0;
+    case TFieldValue::Kind::Text: {
+        const std::string text = Lower(Trim(value->text));
+        if (text == "1" || text == "true")
+            return true;
+        if (text == "0" || text == "false")
+            return false;
+        break;
+    }
+    default:
+        break;
+    }
+    throw EDatabaseError("Значение поля \"" + name_ + "\" нельзя прочитать как логическое");
+}
+
+TDateTime TField::AsDateTime() const
+{
+    const TFieldValue* value = Value();
+    if (!value)
+        return 0.0;
+    if (value->kind == TFieldValue::Kind::Text) {
+        // Dates are kept as "YYYY-MM-DD", with " HH:MM:SS" when there is a time of day.
+        const QString text = QString::fromStdString(Trim(value->text));
+        const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
+        const QString rest = text.mid(10);
+        QTime time(0, 0);
+        if (!rest.isEmpty())
+            time = rest.size() > 1 && (rest[0] == ' ' || rest[0] == 'T')
+                       ? QTime::fromString(rest.mid(1), Qt::ISODateWithMs)
+                       : QTime();
+        if (date.isValid() && time.isValid())
+            return EncodeDate(date.year(), date.month(), date.day()) +
+                   time.msecsSinceStartOfDay() / 86400000.0;
+    }
+    throw EDatabaseError("Значение поля \"" + name_ + "\" нельзя прочитать как дату");
+}
+
+std::string TField::AsString() const
+{
+    const TFieldValue* value = Value();
+    if (!value)
+        return {};
+    switch (value->kind) {
+    case TFieldValue::Kind::Integer:
+        return IntToStr(value->integer);
+    case TFieldValue::Kind::Real: {
+        char buffer[64];
+        const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value->real);
+        std::string text(buffer, ec == std::errc() ? end : buffer);
+        std::replace(text.begin(), text.end(), '.', FormatSettings.DecimalSeparator);
+        return text;
+    }
+    default:
+        return IsDateColumn() ? DateTimeToStr(AsDateTime()) : value->text;
+    }
+}
+
+// --- TADOQuery --------------------------------------------------------------------------------
+
+TADOQuery::TADOQuery()
+{
+    SQL.OnChange = [this] { Close(); };
+}
+
+sqlite3* TADOQuery::Database() const
+{
+    if (Connection == nullptr || !Connection->Connected())
+        throw EDatabaseError("Нет соединения с базой данных");
+    return Connection->Handle();
+}
+
+std::string TADOQuery::StatementText() const
+{
+    const std::string text = SQL.Text();
+    if (filtered_ && !filter_.empty())
+        return "SELECT * FROM (" + text + ") WHERE (" + filter_ + ")";
+    return text;
+}
+
+void TADOQuery::RequireActive(const char* operation) const
+{
+    if (!active_)
+        throw EDatabaseError(std::string("Операция \"") + operation +
+                             "\" невозможна: набор данных закрыт");
+}
+
+void TADOQuery::Open()
+{
+    if (active_)
+        return;
+    sqlite3* db = Database();
+    Statement statement(db, StatementText());
+    const int columns = sqlite3_column_count(statement.get());
+    if (columns == 0)
+        throw EDatabaseError("Запрос не возвращает набор данных");
+    std::vector<std::unique_ptr<TField>> fields;
+    for (int c = 0; c < columns; ++c) {
+        const char* type = sqlite3_column_decltype(statement.get(), c);
+        fields.push_back(std::make_unique<TField>(*this, c, sqlite3_column_name(statement.get(), c),
+                                                  type ? type : ""));
+    }
+    std::vector<std::vector<TFieldValue>> rows;
+    while (statement.Step()) {
+        std::vector<TFieldValue> row;
+        row.reserve(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c)
+            row.push_back(ReadColumn(statement.get(), c));
+        rows.push_back(std::move(row));
+    }
+    fields_ = std::move(fields);
+    rows_ = std::move(rows);
+    active_ = true;
+    First();
+}
+
+void TADOQuery::Close()
+{
+    active_ = false;
+    fields_.clear();
+    rows_.clear();
+    row_ = 0;
+    eof_ = bof_ = true;
+}
+
+int TADOQuery::ExecSQL()
+{
+    sqlite3* db = Database();
+    Statement statement(db, SQL.Text());
+    const auto before = sqlite3_total_changes64(db);
+    while (statement.Step()) {
+    }
+    return static_cast<int>(sqlite3_total_changes64(db) - before);
+}
+
+int TADOQuery::RecordCount() const
+{
+    RequireActive("RecordCount");
+    return static_cast<int>(rows_.size());
+}
+
+bool TADOQuery::Eof() const
+{
+    return !active_ || eof_;
+}
+
+bool TADOQuery::Bof() const
+{
+    return !active_ || bof_;
+}
+
+void TADOQuery::First()
+{
+    RequireActive("First");
+    row_ = 0;
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void TADOQuery::Next()
+{
+    RequireActive("Next");
+    if (row_ + 1 < static_cast<int>(rows_.size())) {
+        ++row_;
+        bof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void TADOQuery::Prior()
+{
+    RequireActive("Prior");
+    if (row_ > 0) {
+        --row_;
+        eof_ = false;
+    } else {
+        bof_ = true;
+    }
+}
+
+void TADOQuery::Last()
+{
+    RequireActive("Last");
+    row_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
+    eof_ = bof_ = rows_.empty();
+}
+
+int TADOQuery::RecNo() const
+{
+    RequireActive("RecNo");
+    return rows_.empty() ? -1 : row_ + 1;
+}
+
+void TADOQuery::Refresh()
+{
+    RequireActive("Refresh");
+    Reopen();
+}
+
+void TADOQuery::Reopen()
+{
+    const int recNo = rows_.empty() ? 0 : row_;
+    Close();
+    Open();
+    if (recNo < static_cast<int>(rows_.size()) && recNo > 0) {
+        row_ = recNo;
+        bof_ = false;
+    }
+}
+
+void TADOQuery::SetFilter(const std::string& filter)
+{
+    filter_ = filter;
+    if (active_ && filtered_)
+        Reopen();
+}
+
+void TADOQuery::SetFiltered(bool filtered)
+{
+    if (filtered_ == filtered)
+        return;
+    filtered_ = filtered;
+    if (active_ && !filter_.empty())
+        Reopen();
+}
+
+TField* TADOQuery::FieldByName(const std::string& name)
+{
+    RequireActive("FieldByName");
+    const std::string wanted = Lower(name);
+    for (const auto& field : fields_)
+        if (Lower(field->FieldName()) == wanted)
+            return field.get();
+    throw EDatabaseError("Поле \"" + name + "\" не найдено");
+}
+
+const TFieldValue* TADOQuery::ValueAt(int column) const
+{
+    if (!active_ || rows_.empty())
+        return nullptr;
+    return &rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column)];
+}
+
+// --- Creating a database ----------------------------------------------------------------------
+
+void CreateDatabaseFile(const std::string& path, const std::string& script)
+{
+    std::error_code ignored;
+    if (std::filesystem::exists(path, ignored))
+        throw EProviderError("Не удаётся создать базу данных \"" + path + "\": файл уже существует");
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::string error;
+    if (rc != SQLITE_OK) {
+        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    } else {
+        char* message = nullptr;
+        if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+            error = message ? message : sqlite3_errmsg(db);
+        sqlite3_free(message);
+    }
+    sqlite3_close(db);
+    if (!error.empty()) {
+        if (rc == SQLITE_OK)
+            std::filesystem::remove(path, ignored);
+        throw EProviderError("Не удаётся создать базу данных \"" + path + "\": " + error);
+    }
+}

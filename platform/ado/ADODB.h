@@ -1,0 +1,150 @@
+#pragma once
+// Database components over SQLite: a connection to one database file and query objects whose
+// whole result is read into memory when they open (a client-side cursor), so the row count is
+// exact, moves are free and an open query holds no lock.
+//
+// The SQL the windows write is of the classic desktop-database flavour; the connection makes
+// SQLite accept it unchanged: DateValue(text) reads a date in the short date format, double-
+// quoted text is a string literal, and names of tables and columns ignore letter case.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+struct sqlite3;
+
+// The components' own checks: no result set, a closed data set, a missing field, a value that
+// cannot be read as the asked type.
+class EDatabaseError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// Whatever the database engine reports: a syntax error, a missing table, a locked, missing or
+// damaged file. Deliberately not an EDatabaseError.
+class EProviderError : public Exception {
+public:
+    using Exception::Exception;
+};
+
+enum TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite };
+
+class TADOConnection {
+public:
+    TADOConnection() = default;
+    TADOConnection(const TADOConnection&) = delete;
+    TADOConnection& operator=(const TADOConnection&) = delete;
+    ~TADOConnection();
+
+    // "Data Source=<path>" among ';'-separated settings; the path is relative to the working
+    // directory.
+    std::string ConnectionString;
+    TConnectMode Mode = cmUnknown;
+
+    // Opens an existing database file; never creates one. Raises EProviderError naming the file.
+    void Open();
+    void Close();
+    bool Connected() const { return db_ != nullptr; }
+
+    std::string DataSource() const;
+    sqlite3* Handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+// One value of a result row, as the engine gave it.
+struct TFieldValue {
+    enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;  // Text and Blob
+};
+
+class TADOQuery;
+
+// A column of an open query; the As… accessors read it on the query's current row and raise
+// EDatabaseError when the value cannot be read as the asked type. No row or no value reads as
+// the type's empty value.
+class TField {
+public:
+    TField(const TADOQuery& query, int index, std::string name, std::string declaredType);
+
+    const std::string& FieldName() const { return name_; }
+    bool IsNull() const;
+    int AsInteger() const;
+    std::string AsString() const;
+    bool AsBoolean() const;
+    TDateTime AsDateTime() const;
+    double AsFloat() const;
+
+private:
+    const TFieldValue* Value() const;
+    bool IsDateColumn() const;
+
+    const TADOQuery& query_;
+    int index_;
+    std::string name_;
+    std::string declaredType_;
+};
+
+class TADOQuery {
+public:
+    TADOQuery();
+    TADOQuery(const TADOQuery&) = delete;
+    TADOQuery& operator=(const TADOQuery&) = delete;
+
+    TADOConnection* Connection = nullptr;
+    TStringList SQL;  // changing the text closes the query
+
+    void Open();      // EDatabaseError when the statement returns no result set
+    void Close();
+    bool Active() const { return active_; }
+    int ExecSQL();    // the number of rows the statement changed
+
+    int RecordCount() const;
+    bool Eof() const;
+    bool Bof() const;
+    void First();
+    void Next();
+    void Prior();
+    void Last();
+    int RecNo() const;  // 1-based; -1 when the result is empty
+    void Refresh();     // reads the result again, staying on the same row number if it still exists
+
+    // The filter is an SQL condition on the result's columns; it applies while Filtered is on.
+    const std::string& Filter() const { return filter_; }
+    void SetFilter(const std::string& filter);
+    bool Filtered() const { return filtered_; }
+    void SetFiltered(bool filtered);
+
+    int FieldCount() const { return static_cast<int>(fields_.size()); }
+    TField* FieldByName(const std::string& name);
+
+    // The current row's value of a column, or null when the result has no row.
+    const TFieldValue* ValueAt(int column) const;
+
+private:
+    sqlite3* Database() const;
+    std::string StatementText() const;
+    void RequireActive(const char* operation) const;
+    void Reopen();
+
+    bool active_ = false;
+    bool eof_ = true;
+    bool bof_ = true;
+    int row_ = 0;
+    std::string filter_;
+    bool filtered_ = false;
+    std::vector<std::unique_ptr<TField>> fields_;
+    std::vector<std::vector<TFieldValue>> rows_;
+};
+
+// Makes a new database file from an SQL script (used to lay out an installation and by tests).
+// Raises EProviderError when the file exists already or the script fails; leaves no file then.
+void CreateDatabaseFile(const std::string& path, const std::string& script);

@@ -1,0 +1,185 @@
+#include "platform/rtl/DateUtils.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const QDate kEpoch(1899, 12, 30);
+constexpr long long kMsPerDay = 86400000;
+
+struct DayAndTime {
+    QDate date;
+    QTime time;
+};
+
+// The day is the integer part and the time the fraction's magnitude, also before the epoch.
+DayAndTime Split(TDateTime value)
+{
+    long long day = static_cast<long long>(std::trunc(value));
+    long long ms = std::llround(std::fabs(value - static_cast<double>(day)) * kMsPerDay);
+    if (ms >= kMsPerDay) {
+        ms -= kMsPerDay;
+        day += value < 0 ? -1 : 1;
+    }
+    return {kEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
+}
+
+TDateTime FromQDateTime(const QDate& date, const QTime& time)
+{
+    return static_cast<double>(kEpoch.daysTo(date)) +
+           static_cast<double>(time.msecsSinceStartOfDay()) / kMsPerDay;
+}
+
+// The date patterns this layer can both write and read back.
+bool IsNumericDatePattern(const QString& pattern)
+{
+    static const QRegularExpression token("[A-Za-z]+");
+    static const QRegularExpression known("^(d|dd|M|MM|yy|yyyy)$");
+    auto it = token.globalMatch(pattern);
+    while (it.hasNext())
+        if (!known.match(it.next().captured()).hasMatch())
+            return false;
+    return !pattern.contains('\'');
+}
+
+QString LongTimePattern(const QLocale& locale)
+{
+    // The locale's long time names the time zone ("t"), which a stored time does not carry.
+    QString pattern = locale.timeFormat(QLocale::LongFormat);
+    pattern.remove(QRegularExpression("\\s*t+\\s*"));
+    return pattern.trimmed();
+}
+
+TFormatSettings FromQLocale(const QLocale& locale)
+{
+    TFormatSettings settings;
+    const QString date = locale.dateFormat(QLocale::ShortFormat);
+    settings.ShortDateFormat = IsNumericDatePattern(date) ? date.toStdString() : "yyyy-MM-dd";
+    settings.LongTimeFormat = LongTimePattern(locale).toStdString();
+    const QString point = locale.decimalPoint();
+    settings.DecimalSeparator = point.size() == 1 && point[0].unicode() < 0x80
+                                    ? static_cast<char>(point[0].unicode())
+                                    : '.';
+    return settings;
+}
+
+} // namespace
+
+TFormatSettings TFormatSettings::FromSystemLocale()
+{
+    return FromQLocale(QLocale::system());
+}
+
+TFormatSettings TFormatSettings::ForLocale(const std::string& name)
+{
+    return FromQLocale(QLocale(QString::fromStdString(name)));
+}
+
+TFormatSettings FormatSettings = TFormatSettings::FromSystemLocale();
+
+std::function<TDateTime()> ClockSource = [] {
+    const QDateTime now = QDateTime::currentDateTime();
+    return FromQDateTime(now.date(), now.time());
+};
+
+TDateTime Now()
+{
+    return ClockSource();
+}
+
+TDateTime Date()
+{
+    return std::trunc(Now());
+}
+
+TDateTime EncodeDate(int year, int month, int day)
+{
+    return FromQDateTime(QDate(year, month, day), QTime(0, 0));
+}
+
+TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second)
+{
+    return FromQDateTime(QDate(year, month, day), QTime(hour, minute, second));
+}
+
+void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day)
+{
+    const QDate date = Split(value).date;
+    year = static_cast<unsigned short>(date.year());
+    month = static_cast<unsigned short>(date.month());
+    day = static_cast<unsigned short>(date.day());
+}
+
+std::string DateToStr(TDateTime value)
+{
+    return Split(value).date.toString(QString::fromStdString(FormatSettings.ShortDateFormat))
+        .toStdString();
+}
+
+std::string TimeToStr(TDateTime value)
+{
+    return Split(value).time.toString(QString::fromStdString(FormatSettings.LongTimeFormat))
+        .toStdString();
+}
+
+std::string DateTimeToStr(TDateTime value)
+{
+    const DayAndTime parts = Split(value);
+    std::string text = DateToStr(value);
+    if (parts.time.msecsSinceStartOfDay() != 0)
+        text += " " + TimeToStr(value);
+    return text;
+}
+
+namespace {
+
+// Reads up to `maxDigits` digits at `pos`; -1 when there is none.
+int ReadNumber(const std::string& text, std::size_t& pos, int maxDigits, int& digitsRead)
+{
+    int value = 0;
+    digitsRead = 0;
+    while (pos < text.size() && digitsRead < maxDigits && text[pos] >= '0' && text[pos] <= '9') {
+        value = value * 10 + (text[pos++] - '0');
+        ++digitsRead;
+    }
+    return digitsRead == 0 ? -1 : value;
+}
+
+} // namespace
+
+std::optional<TDateTime> TryStrToDate(const std::string& text)
+{
+    const std::string& pattern = FormatSettings.ShortDateFormat;
+    int year = -1, month = -1, day = -1;
+    std::size_t pos = 0;
+    for (std::size_t p = 0; p < pattern.size();) {
+        const char letter = pattern[p];
+        std::size_t run = 1;
+        while (p + run < pattern.size() && pattern[p + run] == letter)
+            ++run;
+        if (letter == 'd' || letter == 'M' || letter == 'y') {
+            int digits = 0;
+            const int value = ReadNumber(text, pos, letter == 'y' ? 4 : 2, digits);
+            if (value < 0)
+                return std::nullopt;
+            if (letter == 'd')
+                day = value;
+            else if (letter == 'M')
+                month = value;
+            else
+                year = digits <= 2 ? 2000 + value : value;
+        } else {
+            for (std::size_t k = 0; k < run; ++k, ++pos)
+                if (pos >= text.size() || text[pos] != letter)
+                    return std::nullopt;
+        }
+        p += run;
+    }
+    const QDate date(year, month, day);
+    if (pos != text.size() || !date.isValid())
+        return std::nullopt;
+    return FromQDateTime(date, QTime(0, 0));
+}

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/rtl/Classes.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// Restores the global formats after a test that changes them.
+class FormatsTest : public ::testing::Test {
+protected:
+    void TearDown() override { FormatSettings = saved_; }
+    void Use(const std::string& date, char separator = ',')
+    {
+        FormatSettings.ShortDateFormat = date;
+        FormatSettings.LongTimeFormat = "HH:mm:ss";
+        FormatSettings.DecimalSeparator = separator;
+    }
+
+private:
+    TFormatSettings saved_ = FormatSettings;
+};
+
+TEST(QuotedStr, DoublesInnerQuotes)
+{
+    EXPECT_EQ(QuotedStr(""), "''");
+    EXPECT_EQ(QuotedStr("Анна"), "'Анна'");
+    EXPECT_EQ(QuotedStr("O'Brien"), "'O''Brien'");
+    EXPECT_EQ(QuotedStr("'; drop table users; --"), "'''; drop table users; --'");
+}
+
+struct NumberCase {
+    const char* text;
+    char separator;
+    long double expected;  // NAN: the default comes back
+};
+
+class StrToFloatDefTest : public FormatsTest, public ::testing::WithParamInterface<NumberCase> {};
+
+TEST_P(StrToFloatDefTest, ReadsLocaleNumbersOrGivesTheDefault)
+{
+    const NumberCase& c = GetParam();
+    Use("dd.MM.yyyy", c.separator);
+    const long double value = StrToFloatDef(c.text, -13);
+    if (std::isnan(c.expected))
+        EXPECT_EQ(value, -13) << '"' << c.text << '"';
+    else
+        EXPECT_EQ(value, c.expected) << '"' << c.text << '"';
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, StrToFloatDefTest, ::testing::Values(
+    NumberCase{"25", ',', 25}, NumberCase{" 25 ", ',', 25}, NumberCase{"   31", '.', 31},
+    NumberCase{"25,5", ',', 25.5L}, NumberCase{"25.5", ',', NAN},
+    NumberCase{"25.5", '.', 25.5L}, NumberCase{"25,5", '.', NAN},
+    NumberCase{"1e1", ',', 10}, NumberCase{"1E+2", ',', 100}, NumberCase{"5e-1", '.', 0.5L},
+    NumberCase{"-13", ',', -13}, NumberCase{"+7", ',', 7}, NumberCase{"-0", ',', 0},
+    NumberCase{",5", ',', 0.5L}, NumberCase{"5,", ',', 5},
+    NumberCase{"", ',', NAN}, NumberCase{"   ", ',', NAN}, NumberCase{"abc", ',', NAN},
+    NumberCase{"25abc", ',', NAN}, NumberCase{"2 5", ',', NAN}, NumberCase{"1e", ',', NAN},
+    NumberCase{"e5", ',', NAN}, NumberCase{",", ',', NAN}, NumberCase{"--5", ',', NAN},
+    NumberCase{"\t25", ',', NAN}, NumberCase{"0x10", ',', NAN}, NumberCase{"inf", ',', NAN},
+    NumberCase{"nan", ',', NAN}, NumberCase{"1e99999", ',', NAN},
+    NumberCase{"-1e99999", ',', NAN}, NumberCase{"1e-99999", ',', 0}));
+
+TEST_F(FormatsTest, DateTimeTextLeavesMidnightOut)
+{
+    Use("dd.MM.yyyy");
+    EXPECT_EQ(DateTimeToStr(EncodeDateTime(2006, 3, 3, 14, 5, 9)), "03.03.2006 14:05:09");
+    EXPECT_EQ(DateTimeToStr(EncodeDate(2006, 3, 5)), "05.03.2006");
+    EXPECT_EQ(DateTimeToStr(EncodeDateTime(2006, 3, 5, 0, 0, 1)), "05.03.2006 00:00:01");
+    EXPECT_EQ(DateToStr(EncodeDateTime(2006, 3, 3, 23, 59, 59)), "03.03.2006");
+    EXPECT_EQ(DateToStr(0), "30.12.1899");
+}
+
+TEST(DateUtils, CountsDaysFromTheEpoch)
+{
+    EXPECT_EQ(EncodeDate(1899, 12, 30), 0);
+    EXPECT_EQ(EncodeDate(2006, 3, 5), 38781);
+    EXPECT_DOUBLE_EQ(EncodeDateTime(2006, 3, 5, 12, 0, 0), 38781.5);
+    unsigned short y = 0, m = 0, d = 0;
+    DecodeDate(EncodeDateTime(2006, 3, 5, 23, 59, 59), y, m, d);
+    EXPECT_EQ((std::tuple{y, m, d}), (std::tuple<unsigned short, unsigned short, unsigned short>{2006, 3, 5}));
+}
+
+TEST(DateUtils, ClockIsReplaceable)
+{
+    const auto saved = ClockSource;
+    ClockSource = [] { return EncodeDateTime(2006, 3, 5, 14, 5, 9); };
+    EXPECT_EQ(Date(), EncodeDate(2006, 3, 5));
+    EXPECT_DOUBLE_EQ(Now(), EncodeDateTime(2006, 3, 5, 14, 5, 9));
+    ClockSource = saved;
+}
+
+class DateRoundTripTest : public FormatsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DateRoundTripTest, EveryDayOfTheCenturyReadsBack)
+{
+    Use(GetParam());
+    for (TDateTime day = EncodeDate(2000, 1, 1); day <= EncodeDate(2099, 12, 31); day += 1) {
+        const auto back = TryStrToDate(DateToStr(day));
+        ASSERT_TRUE(back.has_value()) << DateToStr(day);
+        ASSERT_EQ(*back, day) << DateToStr(day);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortDateFormats, DateRoundTripTest,
+                         ::testing::Values("dd.MM.yyyy", "M/d/yy", "dd.MM.yy", "yyyy-MM-dd",
+                                           "d/M/yyyy", "yy/MM/dd"));
+
+TEST_F(FormatsTest, RejectsTextThatIsNotADate)
+{
+    Use("dd.MM.yyyy");
+    for (const char* text : {"", "abc", "32.01.2006", "29.02.2006", "05.03.2006x", "05-03-2006",
+                             "05.03.", "5.3"})
+        EXPECT_FALSE(TryStrToDate(text).has_value()) << text;
+    EXPECT_EQ(TryStrToDate("5.3.2006"), EncodeDate(2006, 3, 5));
+}
+
+TEST(FormatSettings, ComeFromTheLocale)
+{
+    const TFormatSettings ru = TFormatSettings::ForLocale("ru_RU");
+    EXPECT_EQ(ru.ShortDateFormat, "dd.MM.yyyy");
+    EXPECT_EQ(ru.LongTimeFormat, "HH:mm:ss");
+    EXPECT_EQ(ru.DecimalSeparator, ',');
+    const TFormatSettings us = TFormatSettings::ForLocale("en_US");
+    EXPECT_EQ(us.ShortDateFormat, "M/d/yy");
+    EXPECT_EQ(us.DecimalSeparator, '.');
+    EXPECT_EQ(us.LongTimeFormat.find('t'), std::string::npos) << us.LongTimeFormat;
+}
+
+TEST(StringList, SplitsAtLineBreaksAndEndsEachLineWithCrLf)
+{
+    TStringList list;
+    int changes = 0;
+    list.OnChange = [&] { ++changes; };
+    struct Case {
+        const char* text;
+        std::vector<std::string> lines;
+    };
+    for (const Case& c : {Case{"", {}}, Case{"select 1", {"select 1"}},
+                          Case{"a\r\nb", {"a", "b"}}, Case{"a\nb\n", {"a", "b"}},
+                          Case{"a\rb", {"a", "b"}}, Case{"a\n\nb", {"a", "", "b"}}}) {
+        list.SetText(c.text);
+        EXPECT_EQ(list.Lines(), c.lines) << c.text;
+    }
+    EXPECT_EQ(changes, 6);
+    list.SetText("select * from Users order by id DESC");
+    EXPECT_EQ(list.Text(), "select * from Users order by id DESC\r\n");
+    list.SetText("a\nb");
+    EXPECT_EQ(list.Text(), "a\r\nb\r\n");
+}
+
+TEST(List, PacksEmptySlotsAndChecksIndexes)
+{
+    int a = 1, b = 2;
+    TList list;
+    list.Add(&a);
+    list.Add(nullptr);
+    list.Add(&b);
+    list.Pack();
+    ASSERT_EQ(list.Count(), 2);
+    EXPECT_EQ(list.Last(), &b);
+    list.Delete(0);
+    EXPECT_EQ(list.Items(0), &b);
+    EXPECT_THROW(list.Items(1), Exception);
+    list.Delete(0);
+    EXPECT_THROW(list.Last(), Exception);
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tavex-rtl-" + std::to_string(::getpid()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::string Path(const char* name) const { return (dir_ / name).string(); }
+
+private:
+    std::filesystem::path dir_;
+};
+
+TEST_F(FilesTest, AppendCreatesThenAppends)
+{
+    EXPECT_TRUE(AppendToFile(Path("log"), "one\n"));
+    EXPECT_TRUE(AppendToFile(Path("log"), "two\n"));
+    EXPECT_EQ(ReadFileBytes(Path("log")), "one\ntwo\n");
+    EXPECT_FALSE(AppendToFile(Path("no/such/folder/log"), "x"));
+}
+
+TEST_F(FilesTest, ReadingAMissingFileNamesIt)
+{
+    try {
+        ReadFileBytes(Path("situp.dta"));
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_NE(error.Message().find(Path("situp.dta")), std::string::npos) << error.Message();
+    }
+}
+
+TEST_F(FilesTest, CopyReplacesUnlessTold)
+{
+    AppendToFile(Path("ph1.jpg"), "woman");
+    AppendToFile(Path("ph2.jpg"), "man");
+    EXPECT_TRUE(CopyFileTo(Path("ph1.jpg"), Path("bg.jpg"), false));
+    EXPECT_TRUE(CopyFileTo(Path("ph2.jpg"), Path("bg.jpg"), false));
+    EXPECT_EQ(ReadFileBytes(Path("bg.jpg")), "man");
+    EXPECT_FALSE(CopyFileTo(Path("ph1.jpg"), Path("bg.jpg"), true));
+    EXPECT_EQ(ReadFileBytes(Path("bg.jpg")), "man");
+    EXPECT_FALSE(CopyFileTo(Path("missing.jpg"), Path("bg.jpg"), false));
+    EXPECT_EQ(ReadFileBytes(Path("bg.jpg")), "man");
+}
+
+TEST(Paths, FolderPartKeepsTheSlash)
+{
+    EXPECT_EQ(ExtractFilePath("/opt/tavex/tavex"), "/opt/tavex/");
+    EXPECT_EQ(ExtractFilePath("tavex"), "");
+    EXPECT_EQ(ExeFolder().back(), '/');
+}
+
+} // namespace
