@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <sqlite3.h>
@@ -12,8 +13,6 @@
 #include <QTime>
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 3000;
 
 std::string Lower(std::string text)
 {
@@ -131,7 +130,9 @@ std::string ConnectionSetting(const std::string& connectionString, const std::st
         if (eq == std::string::npos)
             break;
         const std::string name = Lower(Trim(connectionString.substr(pos, eq - pos)));
-        std::size_t valueStart = eq + 1;
+        std::size_t valueStart = connectionString.find_first_not_of(' ', eq + 1);
+        if (valueStart == std::string::npos)
+            valueStart = connectionString.size();
         std::string value;
         std::size_t next;
         if (valueStart < connectionString.size() && connectionString[valueStart] == '"') {
@@ -183,10 +184,17 @@ void TADOConnection::Open()
         sqlite3_close(db);
         fail(FileExists(path) ? openError : "файл не найден");
     }
-    // Reading the schema is what tells a damaged or foreign file from a database.
+    // Reading the schema is what tells a damaged or foreign file from a database; an empty file
+    // opens as an empty database, which no installation ships.
     char* error = nullptr;
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error) != SQLITE_OK) {
-        const std::string reason = error ? error : sqlite3_errmsg(db);
+    int tables = 0;
+    const auto countTables = [](void* count, int, char** values, char**) {
+        *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
+        return 0;
+    };
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", countTables, &tables, &error) !=
+            SQLITE_OK || tables == 0) {
+        const std::string reason = error ? error : "файл пуст или не является базой данных";
         sqlite3_free(error);
         sqlite3_close(db);
         fail(reason);
@@ -195,7 +203,7 @@ void TADOConnection::Open()
         sqlite3_close(db);
         fail("файл доступен только для чтения");
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db, CommandTimeout * 1000);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
     sqlite3_create_function_v2(db, "DateValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
                                DateValueFunction, nullptr, nullptr, nullptr);

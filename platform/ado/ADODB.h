@@ -45,6 +45,8 @@ public:
     // directory.
     std::string ConnectionString;
     TConnectMode Mode = cmUnknown;
+    // Seconds a statement waits for a database that another program holds locked.
+    int CommandTimeout = 3;
 
     // Opens an existing database file; never creates one. Raises EProviderError naming the file.
     void Open();

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "platform/ado/ADODB.h"
+#include "tests/common/TestDatabase.h"
+
+namespace {
+
+class AdoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        MakeTestDatabase(db_, "INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1981, 0);"
+                              "INSERT INTO users (Name, Age, Sex) VALUES ('Борис', 1975, 1);"
+                              "INSERT INTO users (Name, Age, Sex) VALUES ('O''Brien', 1990, 1);");
+        connection_.ConnectionString = "Provider=SQLite3;Data Source=" + db_ + ";Persist Security Info=False";
+        connection_.Mode = cmReadWrite;
+        connection_.Open();
+        query_.Connection = &connection_;
+    }
+
+    TADOQuery& Open(const std::string& sql)
+    {
+        query_.SQL.SetText(sql);
+        query_.Open();
+        return query_;
+    }
+
+    TestFolder folder_;
+    FixedEnvironment environment_{folder_.Root(), EncodeDate(2006, 3, 5)};
+    std::string db_ = folder_.Path("fit.db");
+    TADOConnection connection_;
+    TADOQuery query_;
+};
+
+std::string MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "(no exception)";
+}
+
+TEST_F(AdoTest, ConnectionRefusesFilesThatAreNoDatabaseAndNamesThem)
+{
+    std::ofstream(folder_.Path("text.db")) << "these are not the tables you are looking for";
+    std::ofstream(folder_.Path("empty.db"));
+    for (const std::string name : {"missing.db", "text.db", "empty.db"}) {
+        TADOConnection connection;
+        connection.ConnectionString = "Data Source=" + folder_.Path(name);
+        connection.Mode = cmReadWrite;
+        const std::string message = MessageOf([&] { connection.Open(); });
+        EXPECT_NE(message.find(folder_.Path(name)), std::string::npos) << message;
+        EXPECT_FALSE(connection.Connected());
+        EXPECT_THROW(connection.Open(), EProviderError);
+    }
+    EXPECT_FALSE(FileExists(folder_.Path("missing.db"))) << "opening must never create the file";
+}
+
+TEST_F(AdoTest, ReadsTheDataSourceOutOfTheConnectionString)
+{
+    TADOConnection connection;
+    connection.ConnectionString = "Provider=SQLite3; data source = \"" + db_ + "\" ;Mode=x";
+    EXPECT_EQ(connection.DataSource(), db_);
+    connection.ConnectionString = "Provider=SQLite3";
+    EXPECT_EQ(connection.DataSource(), "");
+    EXPECT_THROW(connection.Open(), EProviderError);
+}
+
+TEST_F(AdoTest, AcceptsTheWindowsSqlDialect)
+{
+    EXPECT_EQ(Open("SELECT \"05.03.2006\" AS t").FieldByName("t")->AsString(), "05.03.2006");
+    EXPECT_EQ(Open("SELECT DateValue(\"05.03.2006\") AS d").FieldByName("D")->AsString(), "2006-03-05");
+    EXPECT_EQ(Open("select NAME from USERS where ID=1").FieldByName("name")->AsString(), "Анна");
+    EXPECT_EQ(Open("select * from users where name='O''Brien'").RecordCount(), 1);
+
+    FormatSettings.ShortDateFormat = "M/d/yy";
+    EXPECT_EQ(Open("SELECT DateValue(\"3/5/06\") AS d").FieldByName("d")->AsString(), "2006-03-05");
+    query_.SQL.SetText("SELECT DateValue(\"31.02.2006\") AS d");
+    EXPECT_THROW(query_.Open(), EProviderError);
+}
+
+TEST_F(AdoTest, MovesOverTheRowsReadOnOpen)
+{
+    TADOQuery& q = Open("select name from users order by id");
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_TRUE(q.Bof());
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 1);
+    q.Next();
+    q.Next();
+    EXPECT_EQ(q.FieldByName("name")->AsString(), "O'Brien");
+    EXPECT_FALSE(q.Bof());
+    q.Next();
+    EXPECT_TRUE(q.Eof());
+    EXPECT_EQ(q.FieldByName("name")->AsString(), "O'Brien") << "past the end, the last row stays current";
+    q.Prior();
+    EXPECT_FALSE(q.Eof());
+    EXPECT_EQ(q.RecNo(), 2);
+    q.First();
+    q.Prior();
+    EXPECT_TRUE(q.Bof());
+    EXPECT_EQ(q.RecNo(), 1);
+    q.Last();
+    EXPECT_EQ(q.RecNo(), 3);
+    EXPECT_FALSE(q.Eof());
+
+    TADOQuery& empty = Open("select * from users where id=99");
+    EXPECT_TRUE(empty.Eof());
+    EXPECT_TRUE(empty.Bof());
+    EXPECT_EQ(empty.RecordCount(), 0);
+    EXPECT_EQ(empty.RecNo(), -1);
+    EXPECT_EQ(empty.FieldByName("Name")->AsString(), "");
+    EXPECT_THROW(empty.FieldByName("nosuch"), EDatabaseError);
+}
+
+TEST_F(AdoTest, AClosedQueryRefusesRowOperations)
+{
+    EXPECT_TRUE(query_.Eof());
+    EXPECT_TRUE(query_.Bof());
+    EXPECT_EQ(query_.FieldCount(), 0);
+    EXPECT_THROW(query_.RecordCount(), EDatabaseError);
+    EXPECT_THROW(query_.Next(), EDatabaseError);
+    EXPECT_THROW(query_.First(), EDatabaseError);
+    EXPECT_THROW(query_.FieldByName("id"), EDatabaseError);
+    Open("select * from users");
+    query_.SQL.SetText("select 1");
+    EXPECT_FALSE(query_.Active()) << "changing the text closes the query";
+}
+
+TEST_F(AdoTest, OpenRefusesStatementsWithoutRowsAndDoesNotRunThem)
+{
+    query_.SQL.SetText("update users set Sex=5");
+    EXPECT_THROW(query_.Open(), EDatabaseError);
+    EXPECT_EQ(QueryText(db_, "select count(*) from users where Sex=5"), "0\n");
+
+    query_.SQL.SetText("select 1; update users set Sex=5");
+    EXPECT_THROW(query_.Open(), EProviderError);
+    EXPECT_THROW(query_.ExecSQL(), EProviderError);
+    EXPECT_EQ(QueryText(db_, "select count(*) from users where Sex=5"), "0\n");
+
+    query_.SQL.SetText("selec * from users");
+    EXPECT_THROW(query_.Open(), EProviderError);
+    query_.SQL.SetText("select * from nosuch");
+    EXPECT_THROW(query_.Open(), EProviderError);
+}
+
+TEST_F(AdoTest, ExecReportsTheRowsItChanged)
+{
+    query_.SQL.SetText("update users set Test1=1 where id=99");
+    EXPECT_EQ(query_.ExecSQL(), 0);
+    query_.SQL.SetText("update users set Test1=1 where Sex=1");
+    EXPECT_EQ(query_.ExecSQL(), 2);
+    query_.SQL.SetText("insert into users (Name,Age,Sex) values ('Вера',1990,0)");
+    EXPECT_EQ(query_.ExecSQL(), 1);
+    query_.SQL.SetText("select * from users");
+    EXPECT_EQ(query_.ExecSQL(), 0) << "a query changes nothing, whatever ran before it";
+}
+
+struct FieldCase {
+    const char* column;
+    const char* asString;
+    std::optional<int> asInteger;
+    std::optional<bool> asBoolean;
+    std::optional<double> asFloat;
+    std::optional<TDateTime> asDateTime;
+};
+
+TEST_F(AdoTest, FieldsReadAsTheAskedTypeOrRaise)
+{
+    TADOQuery& q = Open("SELECT 7 AS i, 2.5 AS r, 'abc' AS t, NULL AS n, ' 12 ' AS digits, "
+                        "'2006-03-05' AS d, '2006-03-05 14:05:09' AS dt, 'true' AS yes, "
+                        "3000000000 AS big");
+    const FieldCase cases[] = {
+        {"i", "7", 7, true, 7.0, std::nullopt},
+        {"r", "2,5", 3, true, 2.5, std::nullopt},
+        {"t", "abc", std::nullopt, std::nullopt, std::nullopt, std::nullopt},
+        {"n", "", 0, false, 0.0, 0.0},
+        {"digits", " 12 ", 12, std::nullopt, 12.0, std::nullopt},
+        {"d", "2006-03-05", std::nullopt, std::nullopt, std::nullopt, EncodeDate(2006, 3, 5)},
+        {"dt", "2006-03-05 14:05:09", std::nullopt, std::nullopt, std::nullopt,
+         EncodeDateTime(2006, 3, 5, 14, 5, 9)},
+        {"yes", "true", std::nullopt, true, std::nullopt, std::nullopt},
+        {"big", "3000000000", std::nullopt, true, 3e9, std::nullopt},
+    };
+    for (const FieldCase& c : cases) {
+        SCOPED_TRACE(c.column);
+        TField* field = q.FieldByName(c.column);
+        EXPECT_EQ(field->AsString(), c.asString);
+        if (c.asInteger)
+            EXPECT_EQ(field->AsInteger(), *c.asInteger);
+        else
+            EXPECT_THROW(field->AsInteger(), EDatabaseError);
+        if (c.asBoolean)
+            EXPECT_EQ(field->AsBoolean(), *c.asBoolean);
+        else
+            EXPECT_THROW(field->AsBoolean(), EDatabaseError);
+        if (c.asFloat)
+            EXPECT_DOUBLE_EQ(field->AsFloat(), *c.asFloat);
+        else
+            EXPECT_THROW(field->AsFloat(), EDatabaseError);
+        if (c.asDateTime)
+            EXPECT_DOUBLE_EQ(field->AsDateTime(), *c.asDateTime);
+        else
+            EXPECT_THROW(field->AsDateTime(), EDatabaseError);
+    }
+}
+
+TEST_F(AdoTest, DateColumnsShowAsDates)
+{
+    query_.SQL.SetText("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1,1,59, DateValue(\"05.03.2006\"))");
+    query_.ExecSQL();
+    EXPECT_EQ(QueryText(db_, "select typeof(Dt), Dt from TestResults"), "text|2006-03-05\n");
+    TADOQuery& q = Open("SELECT Result, Dt FROM TestResults");
+    EXPECT_EQ(q.FieldByName("Dt")->AsString(), "05.03.2006");
+    EXPECT_EQ(q.FieldByName("dt")->AsDateTime(), EncodeDate(2006, 3, 5));
+}
+
+TEST_F(AdoTest, FilterAppliesOnlyWhileFiltered)
+{
+    TADOQuery& q = Open("select * from users");
+    q.SetFilter("Sex=1");
+    EXPECT_EQ(q.RecordCount(), 3);
+    q.SetFiltered(true);
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.SetFiltered(false);
+    EXPECT_EQ(q.RecordCount(), 3);
+}
+
+TEST_F(AdoTest, RefreshReadsAgainOnTheSameRow)
+{
+    TADOQuery& q = Open("select name from users order by id");
+    q.Next();
+    TADOQuery other;
+    other.Connection = &connection_;
+    other.SQL.SetText("insert into users (Name,Age,Sex) values ('Вера',1990,0)");
+    other.ExecSQL();
+    q.Refresh();
+    EXPECT_EQ(q.RecordCount(), 4);
+    EXPECT_EQ(q.RecNo(), 2);
+    EXPECT_EQ(q.FieldByName("name")->AsString(), "Борис");
+}
+
+TEST_F(AdoTest, ALockedDatabaseIsAProviderError)
+{
+    TADOConnection holder;
+    holder.ConnectionString = "Data Source=" + db_;
+    holder.Open();
+    TADOQuery lock;
+    lock.Connection = &holder;
+    lock.SQL.SetText("BEGIN EXCLUSIVE");
+    lock.ExecSQL();
+
+    TADOConnection blocked;
+    blocked.ConnectionString = "Data Source=" + db_;
+    blocked.CommandTimeout = 0;
+    const std::string message = MessageOf([&] { blocked.Open(); });
+    EXPECT_NE(message.find("locked"), std::string::npos) << message;
+}
+
+TEST(CreateDatabaseFile, NeverReplacesAFileAndLeavesNoneOnFailure)
+{
+    TestFolder folder;
+    const std::string path = folder.Path("fit.db");
+    CreateDatabaseFile(path, "CREATE TABLE t (x);");
+    EXPECT_THROW(CreateDatabaseFile(path, "CREATE TABLE u (x);"), EProviderError);
+    EXPECT_EQ(QueryText(path, "select name from sqlite_master"), "t\n");
+    EXPECT_THROW(CreateDatabaseFile(folder.Path("bad.db"), "CREATE TABLE"), EProviderError);
+    EXPECT_FALSE(FileExists(folder.Path("bad.db")));
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "tests/common/TestDatabase.h"
+
+#include <atomic>
+#include <unistd.h>
+
+#include "platform/ado/ADODB.h"
+
+TestFolder::TestFolder()
+{
+    static std::atomic<int> counter{0};
+    root_ = std::filesystem::temp_directory_path() /
+            ("tavex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_);
+}
+
+TestFolder::~TestFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void MakeTestDatabase(const std::string& path, const std::string& rows)
+{
+    CreateDatabaseFile(path, ReadFileBytes(TAVEX_SOURCE_DIR "/content/db/schema.sql") + rows);
+}
+
+std::string QueryText(const std::string& path, const std::string& sql)
+{
+    TADOConnection connection;
+    connection.ConnectionString = "Data Source=" + path;
+    connection.Open();
+    TADOQuery query;
+    query.Connection = &connection;
+    query.SQL.SetText(sql);
+    query.Open();
+    std::string text;
+    for (; !query.Eof(); query.Next()) {
+        for (int c = 0; c < query.FieldCount(); ++c) {
+            if (c > 0)
+                text += '|';
+            const TFieldValue* value = query.ValueAt(c);
+            if (value->kind == TFieldValue::Kind::Integer)
+                text += std::to_string(value->integer);
+            else if (value->kind == TFieldValue::Kind::Real)
+                text += std::to_string(value->real);
+            else if (value->kind == TFieldValue::Kind::Null)
+                text += "NULL";
+            else
+                text += value->text;
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+FixedEnvironment::FixedEnvironment(const std::string& exeFolder, TDateTime now,
+                                   const std::string& shortDate, char decimalSeparator)
+    : savedClock_(ClockSource), savedFolder_(ExeFolderSource), savedFormats_(FormatSettings),
+      now_(now)
+{
+    ClockSource = [this] { return now_; };
+    ExeFolderSource = [exeFolder] { return exeFolder; };
+    FormatSettings.ShortDateFormat = shortDate;
+    FormatSettings.LongTimeFormat = "HH:mm:ss";
+    FormatSettings.DecimalSeparator = decimalSeparator;
+}
+
+FixedEnvironment::~FixedEnvironment()
+{
+    ClockSource = savedClock_;
+    ExeFolderSource = savedFolder_;
+    FormatSettings = savedFormats_;
+}
+
+void FixedEnvironment::SetNow(TDateTime now)
+{
+    now_ = now;
+}

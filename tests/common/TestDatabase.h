@@ -1,0 +1,48 @@
+#pragma once
+// Small databases for tests, made from the installation's own schema, in a folder of their own
+// that also stands in as the executable's folder (where SQLError.log is written).
+
+#include <filesystem>
+#include <string>
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+class TestFolder {
+public:
+    TestFolder();
+    ~TestFolder();
+    TestFolder(const TestFolder&) = delete;
+    TestFolder& operator=(const TestFolder&) = delete;
+
+    std::string Path(const std::string& name) const { return (root_ / name).string(); }
+    std::string Root() const { return root_.string() + "/"; }
+
+private:
+    std::filesystem::path root_;
+};
+
+// The schema of content/db plus `rows` (SQL statements), as a new database file at `path`.
+void MakeTestDatabase(const std::string& path, const std::string& rows = "");
+
+// Runs SQL on a database file outside the code under test (to arrange or inspect data).
+std::string QueryText(const std::string& path, const std::string& sql);
+
+// Points the clock, the formats and the executable's folder at fixed values for one test, and
+// puts them back afterwards.
+class FixedEnvironment {
+public:
+    FixedEnvironment(const std::string& exeFolder, TDateTime now,
+                     const std::string& shortDate = "dd.MM.yyyy", char decimalSeparator = ',');
+    ~FixedEnvironment();
+    FixedEnvironment(const FixedEnvironment&) = delete;
+    FixedEnvironment& operator=(const FixedEnvironment&) = delete;
+
+    void SetNow(TDateTime now);
+
+private:
+    std::function<TDateTime()> savedClock_;
+    std::function<std::string()> savedFolder_;
+    TFormatSettings savedFormats_;
+    TDateTime now_;
+};
