@@ -1,0 +1,286 @@
+#include "app/MainUnit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/Looks.h"
+#include "app/Pictures.h"
+#include "app/Settings.h"
+#include "data/ADOSQLUnit.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "situp/SitUpUnit.h"
+#include "users/LogoUnit.h"
+#include "welcome/PromptUnit.h"
+
+TMain* Main = nullptr;
+
+namespace {
+
+// The result bar: the zero line stands at x 105 and 50 pixels stand for 100 %.
+constexpr int kZeroLine = 105;
+constexpr int kHalfRange = 50;
+
+const TFont kMaroonBold{.Bold = true, .Color = clMaroon};
+const TFont kTealBold{.Bold = true, .Color = clTeal};
+
+// Rows 2 to 5 and the advice button are not there yet.
+constexpr const char* kLaterTest = "Этот тест появится в следующей версии программы.";
+constexpr const char* kLaterAdvice = "Рекомендации появятся в следующей версии программы.";
+
+} // namespace
+
+TMain::TMain()
+{
+    SetCaption("Tavex - У Вас будет плоский живот!");
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientSize(640, 450);
+    SetColor(clWhite);
+    SetFont(DefaultFont());
+
+    Image1 = new TImage(this);
+    Image1->SetBounds(0, 0, 299, 450);
+    Image1->SetAlign(alLeft);
+    LoadPicture(Image1, "main-left.jpg");
+    Image2 = new TImage(this);
+    Image2->SetBounds(299, 0, 341, 450);
+    Image2->SetAlign(alRight);
+    LoadPicture(Image2, "main-right.jpg");
+
+    MakeDetails();
+    MakeResults();
+    MakeTestList();
+    MakeFooter();
+
+    OnCreate = vcl::Bind(this, &TMain::FormCreate);
+    OnShow = vcl::Bind(this, &TMain::FormShow);
+    OnDestroy = vcl::Bind(this, &TMain::FormDestroy);
+}
+
+void TMain::MakeDetails()
+{
+    Bevel2 = new TBevel(this);
+    Bevel2->SetBounds(8, 8, 193, 57);
+    L_UserName = MakeLabel(this, 73, 16, "Имя:", kMaroonBold);
+    L_Year = MakeLabel(this, 15, 32, "Год рождения:", kMaroonBold);
+    L_Sex = MakeLabel(this, 75, 48, "Пол:", kMaroonBold);
+    Label_UName = MakeLabel(this, 104, 16, "Name", kMaroonBold);
+    Label_Year = MakeLabel(this, 104, 32, "Year", kMaroonBold);
+    Label_USex = MakeLabel(this, 104, 48, "USex", kMaroonBold);
+}
+
+void TMain::MakeResults()
+{
+    Label6 = MakeLabel(this, 27, 141, "Ваши результаты:", kTealBold);
+    Bevel_Results = new TBevel(this);
+    Bevel_Results->SetBounds(15, 160, 160, 129);
+    Shape1 = new TShape(this);
+    Shape1->SetBounds(kZeroLine, 160, 2, 129);
+    Shape1->SetBrushColor(clBlack);
+    SitUpResult = new TShape(this);
+    SitUpResult->SetBounds(kZeroLine, 163, 30, 15);
+    Label_Test1 = MakeLabel(this, 19, 164, "Test1", TFont{});
+}
+
+void TMain::MakeTestList()
+{
+    Label15 = MakeLabel(this, 181, 141, "Список тестов:", kTealBold);
+
+    Label1 = MakeShadow(this, 184, 163, 171, 21);
+    Label2 = MakeShadow(this, 184, 189, 171, 21);
+    Label3 = MakeShadow(this, 184, 216, 171, 21);
+    Label4 = MakeShadow(this, 184, 243, 171, 21);
+    Label5 = MakeShadow(this, 184, 270, 171, 21);
+    Label14 = MakeShadow(this, 184, 303, 171, 22);
+
+    struct Row {
+        TPanel*& panel;
+        TSpeedButton*& button;
+        int top;
+        const char* caption;
+        const char* glyph;
+        void (TMain::*click)(QObject*);
+    };
+    const Row rows[] = {
+        {Panel1, SpeedButton1, 159, "Cит-Ап тест ", "glyph-test.png", &TMain::SpeedButton1Click},
+        {Panel2, SpeedButton2, 185, "Второй тест", "glyph-test.png", &TMain::SpeedButton2Click},
+        {Panel3, SpeedButton3, 212, " Третий тест", "glyph-test.png", &TMain::SpeedButton3Click},
+        {Panel4, SpeedButton4, 239, " Четвертый тест", "glyph-test.png", &TMain::SpeedButton4Click},
+        {Panel5, SpeedButton5, 266, " Пятый тест", "glyph-test.png", &TMain::SpeedButton5Click},
+        {Panel6, SpeedButton6, 300, "Рекомендации", "glyph-advice.png", &TMain::SpeedButton6Click},
+    };
+    for (const Row& row : rows) {
+        MakePanelButton(this, row.panel, row.button, 181, row.top, 172, 22, row.caption, row.glyph,
+                        blGlyphRight);
+        row.button->OnClick = vcl::Bind(this, row.click);
+    }
+
+    struct Status {
+        TImage*& image;
+        TLabel*& label;
+        int imageTop;
+        int labelTop;
+    };
+    const Status statuses[] = {{T1I, Label9, 161, 165}, {T2I, Label10, 187, 191},
+                               {T3I, Label11, 214, 218}, {T4I, Label12, 241, 245},
+                               {T5I, Label13, 267, 271}};
+    for (const Status& status : statuses) {
+        status.image = new TImage(this);
+        status.image->SetBounds(365, status.imageTop, 20, 20);
+        LoadPicture(status.image, "status.png");
+        status.label = new TLabel(this);
+        status.label->SetAutoSize(false);
+        status.label->SetBounds(391, status.labelTop, 128, 13);
+        status.label->SetFont(kMaroonBold);
+        status.label->SetCaption("Тест еще не пройден");
+    }
+}
+
+void TMain::MakeFooter()
+{
+    Label7 = MakeShadow(this, 460, 392, 171, 21);
+    Label8 = MakeShadow(this, 460, 421, 171, 21);
+    MakePanelButton(this, Panel9, SpeedButton7, 457, 388, 172, 22, "Сменить пользователя",
+                    "glyph-user.png", blGlyphLeft);
+    SpeedButton7->OnClick = vcl::Bind(this, &TMain::SpeedButton7Click);
+    MakePanelButton(this, Panel8, SpeedButton8, 457, 417, 172, 22, " Выход", "glyph-exit.png",
+                    blGlyphLeft);
+    SpeedButton8->OnClick = vcl::Bind(this, &TMain::SpeedButton8Click);
+
+    Label16 = MakeLabel(this, 8, 432, "Сайт программы:", TFont{.Color = clMaroon});
+    Label17 = MakeLabel(this, 104, 432, Settings::WebSite,
+                        TFont{.Bold = true, .Underline = true, .Color = clTeal});
+    Label17->setCursor(Qt::PointingHandCursor);
+    Label17->OnClick = vcl::Bind(this, &TMain::Label17Click);
+
+    OkImg = new TImage(this);
+    OkImg->SetBounds(288, 0, 20, 20);
+    LoadPicture(OkImg, "ok.png");
+    OkImg->hide();
+    CancImg = new TImage(this);
+    CancImg->SetBounds(304, 0, 20, 20);
+    LoadPicture(CancImg, "canc.png");
+    CancImg->hide();
+}
+
+void TMain::FormCreate(QObject*)
+{
+    Query = new TADOSQL;
+    Query->Connect("data/fit.db");
+}
+
+void TMain::FormShow(QObject*)
+{
+    if (LogoForm->ShowModal() == mrCancel) {
+        Close();
+        return;
+    }
+    Query->Select("select NeverBefore from users where id=" + UserID);
+    if (Query->FieldAsBoolean("NeverBefore")) {
+        Prompt->ShowModal();
+        Query->Execute("update users set NeverBefore=0 where id=" + UserID);
+    }
+    Query->CloseQuery();
+    ShowStatus();
+}
+
+void TMain::ShowStatus()
+{
+    Bevel_Results->SetLeft(kZeroLine - kHalfRange - 35);
+    Bevel_Results->SetWidth(2 * kHalfRange + 50);
+    Label_Test1->SetLeft(kZeroLine - kHalfRange - 33);
+
+    Label_UName->SetCaption(UserName);
+    Label_Year->SetCaption(IntToStr(UserYear));
+    Label_USex->SetCaption(UserSex != 0 ? "Муж." : "Жен.");
+
+    Query->Select("select * from users where id=" + UserID);
+    if (Query->FieldAsBoolean("Test1")) {
+        T1I->SetPicture(OkImg->Picture());
+        Query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + UserID +
+                      " ORDER BY Dt DESC");
+        Label9->SetCaption("Тест пройден(" + DateToStr(Query->FieldAsDateTime("Dt")) + ")");
+        const int result = Query->FieldAsInteger("Result");
+        Label_Test1->SetCaption(IntToStr(result) + "%");
+        Label_Test1->show();
+        ShowResultBar(result);
+    } else {
+        T1I->SetPicture(CancImg->Picture());
+        SitUpResult->hide();
+        Label_Test1->hide();
+        Label9->SetCaption("Тест ещё не пройден");
+    }
+    Query->CloseQuery();
+}
+
+void TMain::ShowResultBar(int result)
+{
+    const int n = std::clamp(result, -100, 100);
+    // In whole numbers: 58 % must give 29 pixels, which 58 * 0.01 * 50 in double does not.
+    const int width = std::abs(n) * kHalfRange / 100;
+    SitUpResult->SetWidth(width);
+    if (n < 0) {
+        SitUpResult->SetLeft(kZeroLine - width);
+        SitUpResult->SetBrushColor(clRed);
+    } else {
+        SitUpResult->SetLeft(kZeroLine);
+        SitUpResult->SetBrushColor(clGreen);
+    }
+    SitUpResult->show();
+}
+
+void TMain::FormDestroy(QObject*)
+{
+    if (Query == nullptr)
+        return;
+    Query->Disconnect();
+    delete Query;
+    Query = nullptr;
+}
+
+void TMain::SpeedButton1Click(QObject*)
+{
+    SitUp->ShowModal();
+}
+
+void TMain::SpeedButton2Click(QObject*)
+{
+    ShowMessage(kLaterTest);
+}
+
+void TMain::SpeedButton3Click(QObject*)
+{
+    ShowMessage(kLaterTest);
+}
+
+void TMain::SpeedButton4Click(QObject*)
+{
+    ShowMessage(kLaterTest);
+}
+
+void TMain::SpeedButton5Click(QObject*)
+{
+    ShowMessage(kLaterTest);
+}
+
+void TMain::SpeedButton6Click(QObject*)
+{
+    ShowMessage(kLaterAdvice);
+}
+
+void TMain::SpeedButton7Click(QObject*)
+{
+    Hide();
+    Show();
+}
+
+void TMain::SpeedButton8Click(QObject*)
+{
+    Close();
+}
+
+void TMain::Label17Click(QObject*)
+{
+    OpenWebSite();
+}

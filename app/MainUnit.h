@@ -1,0 +1,103 @@
+#pragma once
+// The main window: the current user's details, the list of tests with their status and the
+// result bar of the sit-up test. It owns the program's one query object and holds the current
+// user, which every other window reads.
+
+#include <string>
+
+#include "data/SQLQueryUnit.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TMain : public TForm {
+public:
+    TMain();
+
+    TImage* Image1;
+    TImage* Image2;
+    TBevel* Bevel2;
+    TLabel* L_UserName;
+    TLabel* L_Year;
+    TLabel* L_Sex;
+    TLabel* Label_UName;
+    TLabel* Label_Year;
+    TLabel* Label_USex;
+    TLabel* Label6;
+    TBevel* Bevel_Results;
+    TShape* Shape1;
+    TShape* SitUpResult;
+    TLabel* Label_Test1;
+    TLabel* Label15;
+    // Shadows lie under the button panels, so they are made first.
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TLabel* Label4;
+    TLabel* Label5;
+    TLabel* Label14;
+    TLabel* Label7;
+    TLabel* Label8;
+    TPanel* Panel1;
+    TSpeedButton* SpeedButton1;
+    TPanel* Panel2;
+    TSpeedButton* SpeedButton2;
+    TPanel* Panel3;
+    TSpeedButton* SpeedButton3;
+    TPanel* Panel4;
+    TSpeedButton* SpeedButton4;
+    TPanel* Panel5;
+    TSpeedButton* SpeedButton5;
+    TPanel* Panel6;
+    TSpeedButton* SpeedButton6;
+    TImage* T1I;
+    TImage* T2I;
+    TImage* T3I;
+    TImage* T4I;
+    TImage* T5I;
+    TLabel* Label9;
+    TLabel* Label10;
+    TLabel* Label11;
+    TLabel* Label12;
+    TLabel* Label13;
+    TPanel* Panel9;
+    TSpeedButton* SpeedButton7;
+    TPanel* Panel8;
+    TSpeedButton* SpeedButton8;
+    TLabel* Label16;
+    TLabel* Label17;
+    TImage* OkImg;
+    TImage* CancImg;
+
+    TSQLQuery* Query = nullptr;
+    std::string UserID;
+    int UserYear = 0;
+    std::string UserName;
+    int UserSex = 0;
+
+    // Refreshes the user's details and the sit-up status from the database.
+    void ShowStatus();
+
+    void FormCreate(QObject* Sender);
+    void FormShow(QObject* Sender);
+    void FormDestroy(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+    void SpeedButton3Click(QObject* Sender);
+    void SpeedButton4Click(QObject* Sender);
+    void SpeedButton5Click(QObject* Sender);
+    void SpeedButton6Click(QObject* Sender);
+    void SpeedButton7Click(QObject* Sender);
+    void SpeedButton8Click(QObject* Sender);
+    void Label17Click(QObject* Sender);
+
+private:
+    void MakeDetails();
+    void MakeResults();
+    void MakeTestList();
+    void MakeFooter();
+    void ShowResultBar(int result);
+};
+
+extern TMain* Main;

@@ -1,0 +1,13 @@
+#pragma once
+// The windows' pictures, found in images/ beside the executable. A picture that is missing from
+// the installation leaves its control empty (and says so on stderr) rather than stopping the
+// window that shows it.
+
+#include <string>
+
+class TImage;
+class TSpeedButton;
+
+std::string PicturePath(const std::string& name);
+void LoadPicture(TImage* image, const std::string& name);
+void LoadGlyph(TSpeedButton* button, const std::string& name);

@@ -1,0 +1,194 @@
+#include "situp/SitUpUnit.h"
+
+#include "app/Looks.h"
+#include "app/MainUnit.h"
+#include "app/Pictures.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "situp/InputResDlgUnit.h"
+#include "situp/SitUpScore.h"
+#include "situp/TestHistoryFormUnit.h"
+
+TSitUp* SitUp = nullptr;
+
+namespace {
+
+// The conversion's answer for text that is not a number; typing the number itself does the same.
+constexpr long double kNotANumber = -13;
+
+const TFont kRegular{.Bold = false};
+
+std::string DayLiteral(const std::string& day)
+{
+    return "DateValue(\"" + day + "\")";
+}
+
+} // namespace
+
+TSitUp::TSitUp()
+{
+    SetCaption("Сит-Ап тест");
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientSize(708, 433);
+    SetColor(clBtnFace);
+    SetFont(DefaultFont());
+
+    Panel1 = new TPanel(this);
+    Panel1->SetBounds(555, 0, 153, 433);
+    Panel1->SetAlign(alRight);
+    Panel1->SetColor(clWhite);
+    Panel1->SetFont(TFont{.Bold = true});
+    Panel2 = new TPanel(this);
+    Panel2->SetBounds(0, 0, 555, 433);
+    Panel2->SetAlign(alClient);
+    Panel3 = new TPanel(Panel2);
+    Panel3->SetBounds(1, 1, 553, 128);
+    Panel3->SetAlign(alTop);
+    Panel3->SetBevelOuter(bvNone);
+    Panel3->SetColor(clWhite);
+    Rich = new TRichEdit(Panel2);
+    Rich->setGeometry(1, 129, 553, 303);
+    vcl::SetAlign(Rich, alClient);
+
+    MakeIllustrations();
+    MakeStatusColumn();
+
+    OnShow = vcl::Bind(this, &TSitUp::FormShow);
+    OnClose = vcl::Bind(this, &TSitUp::FormClose);
+}
+
+void TSitUp::MakeIllustrations()
+{
+    struct Illustration {
+        TImage*& image;
+        int left;
+        const char* picture;
+    };
+    for (const Illustration& i : {Illustration{Image1, 20, "situp1.jpg"},
+                                  Illustration{Image2, 205, "situp2.jpg"},
+                                  Illustration{Image3, 385, "situp3.jpg"}}) {
+        i.image = new TImage(Panel3);
+        i.image->SetBounds(i.left, 5, 155, 117);
+        i.image->SetAutoSize(true);
+        LoadPicture(i.image, i.picture);
+    }
+}
+
+void TSitUp::MakeStatusColumn()
+{
+    Image4 = new TImage(Panel1);
+    Image4->SetBounds(5, 7, 17, 17);
+    Image4->SetStretch(true);
+    Image4->SetTransparent(true);
+    Image4->SetPicture(Main->CancImg->Picture());
+    Label2 = MakeLabel(Panel1, 24, 8, "Тест не пройден", TFont{});
+    Label8 = MakeLabel(Panel1, 15, 32, "Последний раз пройден:", kRegular);
+    Label9 = MakeLabel(Panel1, 46, 48, "01.01.0001", kRegular);
+    Label1 = MakeLabel(Panel1, 19, 80, "Для того, чтобы пройти", kRegular);
+    Label3 = MakeLabel(Panel1, 23, 96, "тест, нажмите кнопку ", kRegular);
+    Label4 = MakeLabel(Panel1, 16, 112, "\"Пройти тест\" и введите", kRegular);
+    Label5 = MakeLabel(Panel1, 15, 128, "количество проделанных", kRegular);
+    Label6 = MakeLabel(Panel1, 25, 144, "Вами повторений за 1", kRegular);
+    Label7 = MakeLabel(Panel1, 58, 161, "минуту.", kRegular);
+
+    Label14 = MakeShadow(Panel1, 25, 190, 109, 22);
+    Hist_shad = MakeShadow(Panel1, 26, 220, 109, 22);
+    Label11 = MakeShadow(Panel1, 27, 259, 109, 21);
+    MakePanelButton(Panel1, Panel6, SpeedButton6, 23, 187, 109, 22, "Пройти тест",
+                    "glyph-start.png", blGlyphRight);
+    SpeedButton6->OnClick = vcl::Bind(this, &TSitUp::SpeedButton1Click);
+    MakePanelButton(Panel1, Panel4, SpeedButton_History, 24, 217, 109, 22, "История",
+                    "glyph-history.png", blGlyphRight);
+    SpeedButton_History->OnClick = vcl::Bind(this, &TSitUp::SpeedButton_HistoryClick);
+    MakePanelButton(Panel1, Panel8, SpeedButton8, 25, 255, 109, 22, " Выход", "glyph-exit.png",
+                    blGlyphLeft);
+    SpeedButton8->OnClick = vcl::Bind(this, &TSitUp::SpeedButton8Click);
+}
+
+void TSitUp::FormShow(QObject*)
+{
+    Rich->LoadFromFile(ExeFolder() + "data/situp.dta");
+    ShowLastResult();
+}
+
+void TSitUp::ShowLastResult()
+{
+    TSQLQuery* query = Main->Query;
+    query->Select("select * from users where id=" + Main->UserID);
+    const bool passed = query->FieldAsBoolean("Test1");
+    if (passed) {
+        query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" +
+                      Main->UserID + " ORDER BY Dt DESC");
+        const int result = query->FieldAsInteger("Result");
+        Image4->SetPicture(Main->OkImg->Picture());
+        Label2->SetCaption("Ваш результат " + IntToStr(result));
+        Label8->SetCaption("Последний раз пройден:");
+        Label9->SetCaption(DateToStr(query->FieldAsDateTime("Dt")));
+    } else {
+        Image4->SetPicture(Main->CancImg->Picture());
+        Label2->SetCaption("Тест не пройден");
+    }
+    QWidget* const passedOnly[] = {SpeedButton_History, Panel4, Hist_shad, Label8, Label9};
+    for (QWidget* control : passedOnly)
+        control->setVisible(passed);
+    query->CloseQuery();
+}
+
+int TSitUp::CalcResult(float count)
+{
+    unsigned short year = 0, month = 0, day = 0;
+    DecodeDate(Now(), year, month, day);
+    const int age = year - Main->UserYear;
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Good, Bad FROM SitUpTest WHERE ((Age=" + IntToStr(age) + ") AND (Sex=" +
+                  IntToStr(Main->UserSex) + "))");
+    const float good = static_cast<float>(query->FieldAsFloat("Good"));
+    const float bad = static_cast<float>(query->FieldAsFloat("Bad"));
+    return SitUpScore(count, good, bad);
+}
+
+void TSitUp::SpeedButton1Click(QObject*)
+{
+    if (InputResDlg->ShowModal() != mrOk)
+        return;
+    const float count = SitUpCount(StrToFloatDef(InputResDlg->ED_Result->Text(), kNotANumber));
+    if (count == static_cast<float>(kNotANumber))
+        return;
+    const int score = CalcResult(count);
+    const std::string day = DayLiteral(DateToStr(Now()));
+    const std::string user = Main->UserID;
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Result FROM TestResults WHERE ((TestID=1) AND (UserID=" + user +
+                  ") AND (Dt=" + day + "))");
+    int stored;
+    if (query->RecordCount() >= 1) {
+        stored = query->Execute("UPDATE TestResults SET Result=" + IntToStr(score) +
+                                " WHERE ((UserID=" + user + ") AND (TestID=1) AND (Dt=" + day + "))");
+    } else {
+        stored = query->Execute("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1," +
+                                user + "," + IntToStr(score) + ", " + day + ")");
+        // Marking the test as taken without a stored result would show a score that is not there.
+        if (stored >= 0)
+            query->Execute("UPDATE users SET Test1=1 WHERE id=" + user);
+    }
+    query->CloseQuery();
+    ShowLastResult();
+    if (stored < 0)
+        ShowMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
+}
+
+void TSitUp::SpeedButton_HistoryClick(QObject*)
+{
+    Test1History->ShowModal();
+}
+
+void TSitUp::SpeedButton8Click(QObject*)
+{
+    Close();
+}
+
+void TSitUp::FormClose(QObject*, TCloseAction&)
+{
+    Main->ShowStatus();
+}

@@ -1,0 +1,56 @@
+#include "situp/TestHistoryFormUnit.h"
+
+#include "app/Looks.h"
+#include "app/MainUnit.h"
+#include "app/Pictures.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+TTest1History* Test1History = nullptr;
+
+TTest1History::TTest1History()
+{
+    SetCaption("История прохождения Вами теста");
+    SetBorderStyle(bsDialog);
+    SetPosition(poDesigned);
+    move(400, 182);
+    SetClientSize(297, 250);
+    SetColor(clWindow);
+    SetFont(DefaultFont());
+
+    Image1 = new TImage(this);
+    Image1->SetBounds(0, 0, 297, 250);
+    Image1->SetStretch(true);
+    LoadPicture(Image1, "history-bg.jpg");
+
+    HistoryList = new TStringGrid(this);
+    HistoryList->SetBounds(4, 4, 290, 243);
+    HistoryList->SetColCount(2);
+    HistoryList->SetRowCount(2);
+    HistoryList->SetColWidth(0, 135);
+    HistoryList->SetColWidth(1, 149);
+    HistoryList->SetDefaultRowHeight(14);
+    HistoryList->SetColor(clPaleCyan);
+
+    OnShow = vcl::Bind(this, &TTest1History::FormShow);
+}
+
+void TTest1History::FormShow(QObject*)
+{
+    HistoryList->SetCells(0, 0, "Дата");
+    HistoryList->SetCells(1, 0, "Результат");
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + Main->UserID +
+                  " ORDER BY Dt DESC");
+    query->First();
+    HistoryList->SetRowCount(2);
+    while (!query->Eof()) {
+        const int row = HistoryList->RowCount() - 1;
+        HistoryList->SetCells(0, row, DateTimeToStr(query->FieldAsDateTime("Dt")));
+        HistoryList->SetCells(1, row, IntToStr(query->FieldAsInteger("Result")) + "%");
+        HistoryList->SetRowCount(HistoryList->RowCount() + 1);
+        query->Next();
+    }
+    HistoryList->SetRowCount(HistoryList->RowCount() - 1);
+    query->CloseQuery();
+}

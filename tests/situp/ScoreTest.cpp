@@ -1,0 +1,61 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/rtl/SysUtils.h"
+#include "situp/SitUpScore.h"
+
+namespace {
+
+struct ScoreCase {
+    float good, bad, count;
+    int score;
+};
+
+class SitUpScoreTest : public ::testing::TestWithParam<ScoreCase> {};
+
+TEST_P(SitUpScoreTest, MatchesTheExtendedPrecisionResult)
+{
+    const ScoreCase& c = GetParam();
+    EXPECT_EQ(SitUpScore(c.count, c.good, c.bad), c.score)
+        << "Good " << c.good << ", Bad " << c.bad << ", count " << c.count;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, SitUpScoreTest, ::testing::Values(
+    // The quotient is rounded before the product: exact arithmetic would give 60, 60, 60, 30, 60.
+    ScoreCase{45, 10, 31, 59}, ScoreCase{50, 15, 36, 59},
+    ScoreCase{35, 0, 21, 59}, ScoreCase{70, 0, 21, 29}, ScoreCase{70, 0, 42, 59},
+    ScoreCase{40, 10, 25, 50}, ScoreCase{40, 10, 40, 100}, ScoreCase{40, 10, 55, 150},
+    ScoreCase{40, 10, 10, 0}, ScoreCase{40, 10, 26, 53}, ScoreCase{40, 10, 25.5f, 51},
+    ScoreCase{40, 10, 5, -16}, ScoreCase{40, 10, 0, -33},
+    // Good equal to Bad scores nothing, whatever the count; so do missing norms (both 0).
+    ScoreCase{20, 20, 35, 0}, ScoreCase{20, 20, 20, 0}, ScoreCase{0, 0, 31, 0}));
+
+// Over whole-number norms d = Good - Bad from 1 to 80 and counts scoring 0 to 100, only the
+// three known pairs truncate one below the exact quotient.
+TEST(SitUpScore, DiffersFromExactArithmeticOnlyWhereKnown)
+{
+    std::set<std::pair<int, int>> lower;
+    for (int d = 1; d <= 80; ++d)
+        for (int k = 0; k <= d; ++k)
+            if (SitUpScore(static_cast<float>(k), static_cast<float>(d), 0) != 100 * k / d)
+                lower.insert({d, k});
+    EXPECT_EQ(lower, (std::set<std::pair<int, int>>{{35, 21}, {70, 21}, {70, 42}}));
+}
+
+TEST(SitUpScore, AScoreBeyond32BitsIsAnError)
+{
+    EXPECT_EQ(SitUpScore(2147483.0f, 110, 10), 2147473);
+    EXPECT_THROW(SitUpScore(3e7f, 11, 10), EOverflow);
+    EXPECT_THROW(SitUpScore(-3e7f, 11, 10), EOverflow);
+}
+
+TEST(SitUpCount, RefusesNumbersBeyondSinglePrecision)
+{
+    EXPECT_EQ(SitUpCount(25.5L), 25.5f);
+    EXPECT_EQ(SitUpCount(3.4e38L), 3.4e38f);
+    EXPECT_THROW(SitUpCount(1e39L), EOverflow);
+    EXPECT_THROW(SitUpCount(-1e39L), EOverflow);
+}
+
+} // namespace

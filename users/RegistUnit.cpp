@@ -1,0 +1,121 @@
+#include "users/RegistUnit.h"
+
+#include "app/Looks.h"
+#include "app/MainUnit.h"
+#include "app/Pictures.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+TRegist* Regist = nullptr;
+
+namespace {
+
+const TFont kNavyBold{.Bold = true, .Color = clNavy};
+
+int CurrentYear()
+{
+    unsigned short year = 0, month = 0, day = 0;
+    DecodeDate(Now(), year, month, day);
+    return year;
+}
+
+} // namespace
+
+TRegist::TRegist()
+{
+    SetCaption("Создание нового пользователя");
+    SetBorderStyle(bsNone);
+    SetPosition(poScreenCenter);
+    SetClientSize(340, 119);
+    SetFont(TFont{.Name = "MS Sans Serif", .Height = 11, .Bold = true, .Color = clNavy});
+
+    Image1 = new TImage(this);
+    Image1->SetBounds(0, 0, 340, 119);
+    Image1->SetStretch(true);
+    LoadPicture(Image1, "regist-bg.jpg");
+    Label1 = MakeLabel(this, 64, 16, "Ваше имя:", kNavyBold);
+    Label2 = MakeLabel(this, 72, 40, "Ваш пол:", kNavyBold);
+    Label3 = MakeLabel(this, 40, 64, "Год рождения:", kNavyBold);
+
+    Edit1 = new TEdit(this);
+    Edit1->SetBounds(136, 8, 145, 21);
+    Edit1->setFrame(false);
+    Edit1->SetColor(clPaleCyan);
+    SexBox = new TComboBox(this);
+    SexBox->SetBounds(136, 32, 89, 21);
+    SexBox->SetColor(clPaleCyan);
+    SexBox->SetItemHeight(13);
+    SexBox->AddItem("Женский");
+    SexBox->AddItem("Мужской");
+    SexBox->SetItemIndex(0);
+    YearBox = new TComboBox(this);
+    YearBox->SetBounds(136, 56, 89, 21);
+    YearBox->SetColor(clPaleCyan);
+    YearBox->SetItemHeight(13);
+    setTabOrder(Edit1, SexBox);
+    setTabOrder(SexBox, YearBox);
+
+    SpeedButton1 = new TSpeedButton(this);
+    SpeedButton1->SetBounds(224, 88, 97, 22);
+    SpeedButton1->SetCaption("Запомнить");
+    SpeedButton1->OnClick = vcl::Bind(this, &TRegist::SpeedButton1Click);
+    SpeedButton2 = new TSpeedButton(this);
+    SpeedButton2->SetBounds(16, 88, 97, 22);
+    SpeedButton2->SetCaption("Отмена");
+    SpeedButton2->OnClick = vcl::Bind(this, &TRegist::SpeedButton2Click);
+
+    OnShow = vcl::Bind(this, &TRegist::FormShow);
+}
+
+void TRegist::FormShow(QObject*)
+{
+    YearBox->clear();
+    const int year = CurrentYear();
+    for (int born = year - 16; born >= year - 80; --born)
+        YearBox->AddItem(IntToStr(born));
+    YearBox->SetItemIndex(9);
+    SexBox->SetItemIndex(0);
+    Edit1->SetText("");
+    Edit1->setFocus();
+}
+
+std::string TRegist::Confirmation(const std::string& name) const
+{
+    const int age = CurrentYear() - std::stoi(YearBox->Text());
+    return "Пожалуйста проверьте введенную вами информацию:\n"
+           "     Вас зовут " + name + ", \n" +
+           (SexBox->ItemIndex() == 0 ? "     Вы девушка" : "     Вы мужчина") +
+           " и Вам " + IntToStr(age) + " лет. \n"
+           "\n Все верно?";
+}
+
+void TRegist::SpeedButton1Click(QObject*)
+{
+    const std::string name = Edit1->Text();
+    if (name.empty()) {
+        ShowMessage("Вы забыли указать своё имя!");
+        return;
+    }
+    TSQLQuery* query = Main->Query;
+    query->CloseQuery();
+    query->Select("Select * from users where name=" + QuotedStr(name));
+    if (query->RecordCount() >= 1) {
+        ShowMessage("Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.");
+        query->CloseQuery();
+        return;
+    }
+    if (Application->MessageBox(Confirmation(name), "Проверка информации", MB_YESNO) != IDYES)
+        return;
+    const int stored = query->Execute("insert into users (Name,Age,Sex) values (" + QuotedStr(name) +
+                                      "," + YearBox->Text() + "," + IntToStr(SexBox->ItemIndex()) + ")");
+    if (stored < 0) {
+        ShowMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        return;
+    }
+    ModalResult = mrOk;
+}
+
+void TRegist::SpeedButton2Click(QObject*)
+{
+    ModalResult = mrCancel;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The new-user dialog: a name, a sex and a year of birth; the name must be given and free, the
+// entries are confirmed, and the user is stored.
+
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/StdCtrls.h"
+
+class TRegist : public TForm {
+public:
+    TRegist();
+
+    TImage* Image1;
+    TLabel* Label1;
+    TLabel* Label2;
+    TLabel* Label3;
+    TEdit* Edit1;
+    TComboBox* SexBox;
+    TComboBox* YearBox;
+    TSpeedButton* SpeedButton1;
+    TSpeedButton* SpeedButton2;
+
+    void FormShow(QObject* Sender);
+    void SpeedButton1Click(QObject* Sender);
+    void SpeedButton2Click(QObject* Sender);
+
+private:
+    std::string Confirmation(const std::string& name) const;
+};
+
+extern TRegist* Regist;

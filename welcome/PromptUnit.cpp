@@ -1,0 +1,63 @@
+#include "welcome/PromptUnit.h"
+
+#include "app/MainUnit.h"
+#include "platform/rtl/SysUtils.h"
+#include "platform/win32/Windows.h"
+
+TPrompt* Prompt = nullptr;
+
+namespace {
+
+constexpr TColor kPaleBlue{168, 222, 255};
+
+} // namespace
+
+TPrompt::TPrompt()
+{
+    SetCaption("Давайте знакомиться");
+    SetBorderStyle(bsToolWindow);
+    SetPosition(poScreenCenter);
+    SetClientSize(640, 450);
+    SetColor(clBtnFace);
+
+    const TFont arial{.Name = "Arial", .Height = 13, .Bold = true, .Color = clGreen};
+    HiPanel = new TPanel(this);
+    HiPanel->SetBounds(0, 0, 640, 25);
+    HiPanel->SetAlign(alTop);
+    HiPanel->SetBevelOuter(bvNone);
+    HiPanel->SetColor(kPaleBlue);
+    HiPanel->SetFont(arial);
+    HiPanel->SetCaption("Здравствуйте!");
+
+    Panel1 = new TPanel(this);
+    Panel1->SetBounds(0, 425, 640, 25);
+    Panel1->SetAlign(alBottom);
+    Panel1->SetBevelOuter(bvNone);
+    Panel1->SetColor(kPaleBlue);
+    Panel1->SetFont(arial);
+    SpeedButton1 = new TSpeedButton(Panel1);
+    SpeedButton1->SetBounds(502, 4, 136, 17);
+    SpeedButton1->SetCaption("Продолжить >>");
+    SpeedButton1->SetFont(TFont{.Name = "Arial", .Height = 13, .Bold = true, .Color = clNavy});
+    SpeedButton1->OnClick = vcl::Bind(this, &TPrompt::SpeedButton1Click);
+
+    brw = new TCppWebBrowser(this);
+    brw->SetBounds(0, 25, 640, 400);
+    brw->SetAlign(alClient);
+
+    OnShow = vcl::Bind(this, &TPrompt::FormShow);
+}
+
+void TPrompt::FormShow(QObject*)
+{
+    HiPanel->SetCaption("Здравствуйте, " + Main->UserName + "!");
+    const std::string pictures = ExtractFilePath(Application->ExeName()) + "images/";
+    const std::string picture = Main->UserSex != 0 ? "ph2.jpg" : "ph1.jpg";
+    CopyFileA(pictures + picture, pictures + "bg.jpg", false);
+    brw->Navigate(ExtractFilePath(Application->ExeName()) + "data/prompt.dta");
+}
+
+void TPrompt::SpeedButton1Click(QObject*)
+{
+    Close();
+}
