@@ -25,14 +25,31 @@ void MakeTestDatabase(const std::string& path, const std::string& rows)
     CreateDatabaseFile(path, ReadFileBytes(TAVEX_SOURCE_DIR "/content/db/schema.sql") + rows);
 }
 
+namespace {
+
+struct Session {
+    explicit Session(const std::string& path, const std::string& sql)
+    {
+        connection.ConnectionString = "Data Source=" + path;
+        connection.Open();
+        query.Connection = &connection;
+        query.SQL.SetText(sql);
+    }
+    TADOConnection connection;
+    TADOQuery query;
+};
+
+} // namespace
+
+void ExecuteSql(const std::string& path, const std::string& sql)
+{
+    Session(path, sql).query.ExecSQL();
+}
+
 std::string QueryText(const std::string& path, const std::string& sql)
 {
-    TADOConnection connection;
-    connection.ConnectionString = "Data Source=" + path;
-    connection.Open();
-    TADOQuery query;
-    query.Connection = &connection;
-    query.SQL.SetText(sql);
+    Session session(path, sql);
+    TADOQuery& query = session.query;
     query.Open();
     std::string text;
     for (; !query.Eof(); query.Next()) {

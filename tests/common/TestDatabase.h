@@ -25,8 +25,10 @@ private:
 // The schema of content/db plus `rows` (SQL statements), as a new database file at `path`.
 void MakeTestDatabase(const std::string& path, const std::string& rows = "");
 
-// Runs SQL on a database file outside the code under test (to arrange or inspect data).
+// Runs SQL on a database file outside the code under test (to arrange or inspect data): the
+// rows as lines of '|'-separated values.
 std::string QueryText(const std::string& path, const std::string& sql);
+void ExecuteSql(const std::string& path, const std::string& sql);
 
 // Points the clock, the formats and the executable's folder at fixed values for one test, and
 // puts them back afterwards.

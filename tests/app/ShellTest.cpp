@@ -1,0 +1,318 @@
+// The way into the program: choosing and creating users, the welcome page, the main window.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/MainUnit.h"
+#include "app/Settings.h"
+#include "situp/SitUpUnit.h"
+#include "tests/common/WindowsFixture.h"
+#include "users/LogoUnit.h"
+#include "users/RegistUnit.h"
+#include "welcome/PromptUnit.h"
+
+namespace {
+
+using namespace formtest;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+const char* const kAnnaConfirmation =
+    "Пожалуйста проверьте введенную вами информацию:\n"
+    "     Вас зовут Анна, \n"
+    "     Вы девушка и Вам 25 лет. \n"
+    "\n"
+    " Все верно?";
+
+class ShellTest : public WindowsTest {
+protected:
+    // The new-user dialog's steps for a name, confirmed with `answer`.
+    static void CreateUser(TRegist& regist, const std::string& name, int answer = IDYES)
+    {
+        Type(regist.Edit1, name);
+        Messages().AnswerNextQuestion(answer);
+        Click(regist.SpeedButton1);
+    }
+    static std::vector<std::string> Items(TListBox* list)
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->ItemText(i));
+        return items;
+    }
+    static bool Visible(QWidget* control) { return control->isVisibleTo(control->window()); }
+};
+
+TEST_F(ShellTest, ANewcomerCreatesAUserIsGreetedOnceAndSeesTheMainWindow)
+{
+    MakeWindows();
+    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+        EXPECT_THAT(Items(logo.UsList), IsEmpty());
+        EXPECT_TRUE(Visible(logo.Inf1) && Visible(logo.Inf2) && Visible(logo.Inf3));
+        EXPECT_FALSE(logo.Begin->isEnabled());
+        DoubleClick(logo.UsList);
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Выберите пользователя!")));
+
+        Click(logo.SpeedButton1);  // the new-user dialog: next step
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsQuestion(kAnnaConfirmation, "Проверка информации")));
+        EXPECT_THAT(Items(logo.UsList), ElementsAre("Анна"));
+        EXPECT_EQ(logo.UsList->ItemIndex(), 0);
+        EXPECT_FALSE(Visible(logo.Inf1));
+        EXPECT_TRUE(logo.Begin->isEnabled());
+        Click(logo.Begin);
+    });
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        EXPECT_EQ(regist.YearBox->count(), 65);
+        EXPECT_EQ(regist.YearBox->itemText(0).toStdString(), "1990");
+        EXPECT_EQ(regist.YearBox->itemText(64).toStdString(), "1926");
+        EXPECT_EQ(regist.YearBox->Text(), "1981");
+        EXPECT_EQ(regist.SexBox->Text(), "Женский");
+        EXPECT_EQ(regist.Edit1->Text(), "");
+        CreateUser(regist, "Анна");
+    });
+    Driver().Expect<TPrompt>([this](TPrompt& prompt) {
+        EXPECT_EQ(prompt.HiPanel->Caption(), "Здравствуйте, Анна!");
+        EXPECT_EQ(File("images/bg.jpg"), File("images/ph1.jpg"));
+        EXPECT_THAT(prompt.brw->toPlainText().toStdString(), ::testing::HasSubstr("Tavex"));
+        Click(prompt.SpeedButton1);
+    });
+    Main->Show();
+
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(Table("select id, Name, Age, Sex, NeverBefore, Test1 from users"), "1|Анна|1981|0|0|0\n");
+    EXPECT_EQ(Main->Label_UName->Caption(), "Анна");
+    EXPECT_EQ(Main->Label_Year->Caption(), "1981");
+    EXPECT_EQ(Main->Label_USex->Caption(), "Жен.");
+    EXPECT_EQ(Main->Label9->Caption(), "Тест ещё не пройден");
+    EXPECT_EQ(Main->Label10->Caption(), "Тест еще не пройден");
+    EXPECT_EQ(Main->T1I->Picture(), Main->CancImg->Picture());
+    EXPECT_FALSE(Visible(Main->SitUpResult));
+    EXPECT_FALSE(Visible(Main->Label_Test1));
+    EXPECT_THAT(TakeStatements(), ElementsAre(
+        "select * from Users order by id DESC",
+        "Select * from users where name='Анна'",
+        "insert into users (Name,Age,Sex) values ('Анна',1981,0)",
+        "select * from Users order by id DESC",
+        "select * from users where name='Анна'",
+        "select NeverBefore from users where id=1",
+        "update users set NeverBefore=0 where id=1",
+        "select * from users where id=1"));
+
+    // Changing user to the same person: no second welcome.
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
+    Click(Main->SpeedButton7);
+    EXPECT_TRUE(Main->isVisible());
+    EXPECT_EQ(Main->Label_UName->Caption(), "Анна");
+}
+
+TEST_F(ShellTest, UsersAreListedNewestFirstAndTheChosenOneBecomesCurrent)
+{
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1970, 0, 0);"
+                "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);"
+                "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (5, 'O''Brien', 1990, 1, 0);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        EXPECT_THAT(Items(logo.UsList), ElementsAre("Борис", "O'Brien", "Вера"));
+        EXPECT_EQ(logo.UsList->ItemIndex(), 0);
+        ClickItem(logo.UsList, 1);
+        Click(logo.Begin);
+    });
+    Main->Show();
+    EXPECT_EQ(Main->UserID, "5");
+    EXPECT_EQ(Main->UserName, "O'Brien");
+    EXPECT_EQ(Main->UserYear, 1990);
+    EXPECT_EQ(Main->UserSex, 1);
+    EXPECT_EQ(Main->Label_USex->Caption(), "Муж.");
+    EXPECT_EQ(TakeStatements().at(1), "select * from users where name='O''Brien'");
+}
+
+TEST_F(ShellTest, ANameWithAnApostropheIsStoredAndFoundAgain)
+{
+    MakeWindows();
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        Click(logo.SpeedButton1);
+        Messages().Take();
+        DoubleClickItem(logo.UsList, 0);
+    });
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        regist.SexBox->SetItemIndex(1);
+        CreateUser(regist, "O'Brien");
+    });
+    Driver().Expect<TPrompt>([](TPrompt& prompt) { Click(prompt.SpeedButton1); });
+    Main->Show();
+    EXPECT_EQ(Table("select Name, Sex from users"), "O'Brien|1\n");
+    EXPECT_EQ(Main->UserName, "O'Brien");
+    EXPECT_EQ(File("images/bg.jpg"), File("images/ph2.jpg"));
+    const auto statements = TakeStatements();
+    EXPECT_EQ(statements.at(2), "insert into users (Name,Age,Sex) values ('O''Brien',1981,1)");
+}
+
+TEST_F(ShellTest, TheNewUserDialogRefusesAnEmptyOrTakenNameAndStoresNothingOnNo)
+{
+    MakeWindows("INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1981, 0);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        Click(logo.SpeedButton1);
+        Click(logo.SpeedButton3);
+    });
+    Driver().Expect<TRegist>([this](TRegist& regist) {
+        Click(regist.SpeedButton1);
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Вы забыли указать своё имя!")));
+        Type(regist.Edit1, "Анна");
+        Click(regist.SpeedButton1);
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+            "Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.")));
+        EXPECT_EQ(regist.Edit1->Text(), "Анна");
+
+        Type(regist.Edit1, "\b\b\b\b Анна ");
+        regist.SexBox->SetItemIndex(1);
+        regist.YearBox->SetItemIndex(0);
+        CreateUser(regist, "", IDNO);
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsQuestion(
+            "Пожалуйста проверьте введенную вами информацию:\n"
+            "     Вас зовут  Анна , \n"
+            "     Вы мужчина и Вам 16 лет. \n\n Все верно?", "Проверка информации")));
+        EXPECT_EQ(regist.Edit1->Text(), " Анна ");
+        Click(regist.SpeedButton2);
+    });
+    Main->Show();
+    EXPECT_EQ(Table("select count(*) from users"), "1\n");
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
+{
+    MakeWindows("CREATE TRIGGER refuse BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    Driver().Expect<TRegist>([this](TRegist& regist) {
+        CreateUser(regist, "Анна");
+        EXPECT_THAT(Messages().Take(), ElementsAre(
+            IsQuestion(kAnnaConfirmation, "Проверка информации"),
+            IsMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.")));
+        EXPECT_TRUE(regist.isVisible());
+        EXPECT_EQ(regist.Edit1->Text(), "Анна");
+        Click(regist.SpeedButton2);
+    });
+    EXPECT_EQ(Regist->ShowModal(), mrCancel);
+    EXPECT_THAT(File("SQLError.log"), ::testing::HasSubstr("insert into users (Name,Age,Sex) values ('Анна',1981,0)"));
+}
+
+TEST_F(ShellTest, LeavingTheSelectionEndsTheProgramWithoutAQuery)
+{
+    MakeWindows("INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1981, 0);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.SpeedButton2); });
+    Application->Run();
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_THAT(TakeStatements(), ElementsAre("select * from Users order by id DESC"));
+    EXPECT_EQ(Main->UserID, "");
+}
+
+TEST_F(ShellTest, LeavingByTheExitButtonEndsTheProgramToo)
+{
+    MakeWindows("INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1981, 0);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.SpeedButton3); });
+    Main->Show();
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_THAT(TakeStatements(), ElementsAre("select * from Users order by id DESC"));
+}
+
+TEST_F(ShellTest, ChangingUserAndLeavingEndsTheProgram)
+{
+    MakeWindows("INSERT INTO users (Name, Age, Sex, NeverBefore) VALUES ('Анна', 1981, 0, 0);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
+    Main->Show();
+    ASSERT_TRUE(Main->isVisible());
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.SpeedButton3); });
+    Click(Main->SpeedButton7);
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_TRUE(Application->Terminated());
+}
+
+TEST_F(ShellTest, TwoFirstVisitsInOneRunCopyEachUsersPicture)
+{
+    MakeWindows("INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1981, 0);"
+                "INSERT INTO users (Name, Age, Sex) VALUES ('Борис', 1981, 5);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        ClickItem(logo.UsList, 1);
+        Click(logo.Begin);
+    });
+    Driver().Expect<TPrompt>([this](TPrompt& prompt) {
+        EXPECT_EQ(File("images/bg.jpg"), File("images/ph1.jpg"));
+        Click(prompt.SpeedButton1);
+    });
+    Main->Show();
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
+    Driver().Expect<TPrompt>([this](TPrompt& prompt) {
+        EXPECT_EQ(prompt.HiPanel->Caption(), "Здравствуйте, Борис!");
+        EXPECT_EQ(File("images/bg.jpg"), File("images/ph2.jpg")) << "any sex but 0 is male";
+        CloseByTitleBar(&prompt);
+    });
+    Click(Main->SpeedButton7);
+    EXPECT_EQ(Main->Label_USex->Caption(), "Муж.");
+    EXPECT_EQ(Table("select sum(NeverBefore) from users"), "0\n");
+}
+
+struct BarCase {
+    int result;
+    const char* label;
+    int width;
+    int left;
+    TColor colour;
+};
+
+class ResultBarTest : public ShellTest, public ::testing::WithParamInterface<BarCase> {};
+
+TEST_P(ResultBarTest, ShowsTheLatestScoreFromTheZeroLine)
+{
+    const BarCase& c = GetParam();
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'Борис', 1981, 1, 0, 1);"
+                "INSERT INTO TestResults VALUES (1, 7, 12, '2006-03-01');"
+                "INSERT INTO TestResults VALUES (1, 7, " + std::to_string(c.result) + ", '2006-03-04');"
+                "INSERT INTO TestResults VALUES (1, 7, 99, '2006-03-02');");
+    Main->UserID = "7";
+    Main->ShowStatus();
+    EXPECT_EQ(Main->Label_Test1->Caption(), c.label);
+    EXPECT_TRUE(Visible(Main->Label_Test1));
+    EXPECT_EQ(Main->Label_Test1->x(), 22);
+    EXPECT_EQ(Main->Bevel_Results->geometry(), QRect(20, 160, 150, 129));
+    EXPECT_TRUE(Visible(Main->SitUpResult));
+    EXPECT_EQ(Main->SitUpResult->geometry(), QRect(c.left, 163, c.width, 15));
+    EXPECT_EQ(Main->SitUpResult->BrushColor(), c.colour);
+    EXPECT_EQ(Main->Label9->Caption(), "Тест пройден(04.03.2006)");
+    EXPECT_EQ(Main->T1I->Picture(), Main->OkImg->Picture());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, ResultBarTest, ::testing::Values(
+    BarCase{58, "58%", 29, 105, clGreen}, BarCase{-37, "-37%", 18, 87, clRed},
+    BarCase{0, "0%", 0, 105, clGreen}, BarCase{-1, "-1%", 0, 105, clRed},
+    BarCase{100, "100%", 50, 105, clGreen}, BarCase{130, "130%", 50, 105, clGreen},
+    BarCase{-130, "-130%", 50, 55, clRed}));
+
+TEST_F(ShellTest, TheWebSiteOpensWithoutAShell)
+{
+    MakeWindows("INSERT INTO users (Name, Age, Sex, NeverBefore) VALUES ('Анна', 1981, 0, 0);");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        Click(logo.Label8);
+        Click(logo.Label4);
+        Click(logo.Label10);
+        Click(logo.Label2);
+        EXPECT_TRUE(logo.isVisible());
+        Click(logo.Begin);
+    });
+    Main->Show();
+    Click(Main->Label17);
+    const std::string open = std::string("xdg-open ") + Settings::WebSite;
+    EXPECT_THAT(TakeLaunches(), ElementsAre(open, open, open));
+}
+
+TEST_F(ShellTest, TestsToComeSayTheyComeLater)
+{
+    MakeWindows();
+    for (TSpeedButton* button : {Main->SpeedButton2, Main->SpeedButton3, Main->SpeedButton4, Main->SpeedButton5})
+        button->Click();
+    Main->SpeedButton6->Click();
+    const auto later = IsMessage("Этот тест появится в следующей версии программы.");
+    EXPECT_THAT(Messages().Take(), ElementsAre(later, later, later, later,
+                                               IsMessage("Рекомендации появятся в следующей версии программы.")));
+}
+
+} // namespace

@@ -1,0 +1,55 @@
+#include "tests/common/WindowsFixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "app/MainUnit.h"
+#include "app/Windows.h"
+#include "platform/win32/Windows.h"
+
+namespace fs = std::filesystem;
+
+void WindowsTest::MakeWindows(const std::string& rows)
+{
+    const fs::path installed = TAVEX_INSTALL_DIR;
+    fs::copy(installed / "images", folder_.Path("images"), fs::copy_options::recursive);
+    fs::create_directories(folder_.Path("data"));
+    for (const char* document : {"data/situp.dta", "data/prompt.dta"})
+        fs::copy_file(installed / document, folder_.Path(document));
+    MakeTestDatabase(folder_.Path("data/fit.db"), rows);
+
+    savedDirectory_ = fs::current_path().string();
+    fs::current_path(folder_.Root());
+    savedLaunch_ = ShellLaunch;
+    ShellLaunch = [this](const std::string& program, const std::vector<std::string>& arguments) {
+        std::string launch = program;
+        for (const auto& argument : arguments)
+            launch += " " + argument;
+        launches_.push_back(launch);
+        return true;
+    };
+
+    CreateWindows();
+    // The real engine, connected by the main window, behind a recorder.
+    query_ = new RecordingQuery(Main->Query);
+    Main->Query = query_;
+}
+
+void WindowsTest::TearDown()
+{
+    FormTest::TearDown();
+    if (savedDirectory_.empty())
+        return;
+    fs::current_path(savedDirectory_);
+    ShellLaunch = savedLaunch_;
+}
+
+std::vector<std::string> WindowsTest::TakeStatements()
+{
+    return std::exchange(query_->Statements, {});
+}
+
+std::vector<std::string> WindowsTest::TakeLaunches()
+{
+    return std::exchange(launches_, {});
+}

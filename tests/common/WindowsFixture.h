@@ -1,0 +1,80 @@
+#pragma once
+// The program's windows in a test: an installation of their own (pictures and documents copied
+// from the build's, a database made from the schema), the working directory inside it, the
+// clock standing at a chosen moment, and a query object that records every statement sent.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/ADOSQLUnit.h"
+#include "tests/common/TestDatabase.h"
+#include "tests/support/FormTest.h"
+
+// Forwards to the real engine and keeps the text of every Select and Execute.
+class RecordingQuery : public TSQLQuery {
+public:
+    explicit RecordingQuery(TSQLQuery* inner) : inner_(inner) {}
+    ~RecordingQuery() override { delete inner_; }
+
+    std::vector<std::string> Statements;
+
+    bool Connect(const std::string& path) override { return inner_->Connect(path); }
+    void SetSQL(const std::string& text) override { inner_->SetSQL(text); }
+    std::string GetSQL() override { return inner_->GetSQL(); }
+    bool Select(const std::string& text) override
+    {
+        Statements.push_back(text);
+        return inner_->Select(text);
+    }
+    int RecordCount() override { return inner_->RecordCount(); }
+    bool Disconnect() override { return inner_->Disconnect(); }
+    int FieldAsInteger(const std::string& name) override { return inner_->FieldAsInteger(name); }
+    std::string FieldAsString(const std::string& name) override { return inner_->FieldAsString(name); }
+    void Next() override { inner_->Next(); }
+    void Prior() override { inner_->Prior(); }
+    int Execute(const std::string& text) override
+    {
+        Statements.push_back(text);
+        return inner_->Execute(text);
+    }
+    void Last() override { inner_->Last(); }
+    void Refresh() override { inner_->Refresh(); }
+    bool Eof() override { return inner_->Eof(); }
+    bool Bof() override { return inner_->Bof(); }
+    void First() override { inner_->First(); }
+    int RecNo() override { return inner_->RecNo(); }
+    void SetFilter(const std::string& filter) override { inner_->SetFilter(filter); }
+    void ClearFilter() override { inner_->ClearFilter(); }
+    bool FieldAsBoolean(const std::string& name) override { return inner_->FieldAsBoolean(name); }
+    TDateTime FieldAsDateTime(const std::string& name) override { return inner_->FieldAsDateTime(name); }
+    double FieldAsFloat(const std::string& name) override { return inner_->FieldAsFloat(name); }
+    int FieldCount() override { return inner_->FieldCount(); }
+    void CloseQuery() override { inner_->CloseQuery(); }
+
+private:
+    TSQLQuery* inner_;
+};
+
+class WindowsTest : public formtest::FormTest {
+protected:
+    // `rows`: SQL that fills the database before the windows are made.
+    void MakeWindows(const std::string& rows = "");
+    void TearDown() override;
+
+    std::string Table(const std::string& sql) const { return QueryText(folder_.Path("data/fit.db"), sql); }
+    std::string File(const std::string& name) const { return ReadFileBytes(folder_.Path(name)); }
+    // The statements sent since the last call.
+    std::vector<std::string> TakeStatements();
+    // The web addresses opened since the last call (program and arguments, joined by blanks).
+    std::vector<std::string> TakeLaunches();
+
+    TestFolder folder_;
+    FixedEnvironment environment_{folder_.Root(), EncodeDateTime(2006, 3, 5, 10, 0, 0)};
+    RecordingQuery* query_ = nullptr;
+
+private:
+    std::string savedDirectory_;
+    std::vector<std::string> launches_;
+    std::function<bool(const std::string&, const std::vector<std::string>&)> savedLaunch_;
+};
