@@ -28,6 +28,15 @@ void MakePanelButton(QWidget* parent, TPanel*& panel, TSpeedButton*& button, int
     panel->SetAutoSize(true);
 }
 
+TSpeedButton* MakeButton(QWidget* parent, int left, int top, int width, int height,
+                         const std::string& caption)
+{
+    auto* button = new TSpeedButton(parent);
+    button->SetBounds(left, top, width, height);
+    button->SetCaption(caption);
+    return button;
+}
+
 TLabel* MakeShadow(QWidget* parent, int left, int top, int width, int height)
 {
     auto* shadow = new TLabel(parent);

@@ -23,6 +23,10 @@ void MakePanelButton(QWidget* parent, TPanel*& panel, TSpeedButton*& button, int
                      int width, int height, const std::string& caption, const std::string& glyph,
                      TButtonLayout layout);
 
+// A flat text button, without glyph, in the parent's font.
+TSpeedButton* MakeButton(QWidget* parent, int left, int top, int width, int height,
+                         const std::string& caption);
+
 // A black label without text that shows as a panel's shadow.
 TLabel* MakeShadow(QWidget* parent, int left, int top, int width, int height);
 

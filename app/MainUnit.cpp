@@ -129,11 +129,7 @@ void TMain::MakeTestList()
         status.image = new TImage(this);
         status.image->SetBounds(365, status.imageTop, 20, 20);
         LoadPicture(status.image, "status.png");
-        status.label = new TLabel(this);
-        status.label->SetAutoSize(false);
-        status.label->SetBounds(391, status.labelTop, 128, 13);
-        status.label->SetFont(kMaroonBold);
-        status.label->SetCaption("Тест еще не пройден");
+        status.label = MakeLabel(this, 391, status.labelTop, "Тест еще не пройден", kMaroonBold);
     }
 }
 

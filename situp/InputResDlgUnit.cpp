@@ -21,13 +21,9 @@ TInputResDlg::TInputResDlg()
     Image1->SetBounds(0, 0, 244, 95);
     Image1->SetStretch(true);
     LoadPicture(Image1, "history-bg.jpg");
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetBounds(24, 64, 81, 22);
-    SpeedButton1->SetCaption("Ок");
+    SpeedButton1 = MakeButton(this, 24, 64, 81, 22, "Ок");
     SpeedButton1->OnClick = vcl::Bind(this, &TInputResDlg::SpeedButton1Click);
-    SpeedButton2 = new TSpeedButton(this);
-    SpeedButton2->SetBounds(136, 64, 81, 22);
-    SpeedButton2->SetCaption("Отмена");
+    SpeedButton2 = MakeButton(this, 136, 64, 81, 22, "Отмена");
     SpeedButton2->OnClick = vcl::Bind(this, &TInputResDlg::SpeedButton2Click);
     Label1 = MakeLabel(this, 10, 11, "Введите количество выполненых раз:", TFont{.Bold = true});
 

@@ -40,8 +40,8 @@ TLogoForm::TLogoForm()
     UsList->SetHint("Выберите своего пользователя или создайте нового");
     UsList->OnDblClick = vcl::Bind(this, &TLogoForm::BeginClick);
 
-    SpeedButton1 = MakeButton(176, 397, 201, 20, "Добавить пользователя",
-                              "Добавить нового пользователя программы");
+    SpeedButton1 = MakeTextButton(176, 397, 201, 20, "Добавить пользователя",
+                                  "Добавить нового пользователя программы");
     SpeedButton1->OnClick = vcl::Bind(this, &TLogoForm::SpeedButton1Click);
     Label1 = MakeLabel(this, 175, 255, "Пользователи:", TFont{.Bold = true, .Color = kDarkBlue});
 
@@ -51,8 +51,8 @@ TLogoForm::TLogoForm()
     SpeedButton2->SetHint("Закрыть");
     SpeedButton2->OnClick = vcl::Bind(this, &TLogoForm::SpeedButton2Click);
 
-    Begin = MakeButton(381, 371, 84, 20, "Далее >>",
-                       "Продолжить работу с программой текущим пользователем");
+    Begin = MakeTextButton(381, 371, 84, 20, "Далее >>",
+                           "Продолжить работу с программой текущим пользователем");
     Begin->OnClick = vcl::Bind(this, &TLogoForm::BeginClick);
 
     Label4 = MakeLabel(this, 424, 412, "Разработка: Tavex", kNotice);
@@ -75,19 +75,17 @@ TLogoForm::TLogoForm()
     for (TLabel* hint : {Inf1, Inf2, Inf3})
         hint->hide();
 
-    SpeedButton3 = MakeButton(8, 421, 169, 20, "<< Выйти из программы", "");
+    SpeedButton3 = MakeTextButton(8, 421, 169, 20, "<< Выйти из программы", "");
     SpeedButton3->OnClick = vcl::Bind(this, &TLogoForm::SpeedButton3Click);
 
     UsList->setFocus();
     OnShow = vcl::Bind(this, &TLogoForm::FormShow);
 }
 
-TSpeedButton* TLogoForm::MakeButton(int left, int top, int width, int height, const char* caption,
-                                    const char* hint)
+TSpeedButton* TLogoForm::MakeTextButton(int left, int top, int width, int height,
+                                        const char* caption, const char* hint)
 {
-    auto* button = new TSpeedButton(this);
-    button->SetBounds(left, top, width, height);
-    button->SetCaption(caption);
+    TSpeedButton* button = MakeButton(this, left, top, width, height, caption);
     button->SetFont(TFont{.Bold = true, .Color = kDarkBlue});
     button->SetHint(hint);
     return button;

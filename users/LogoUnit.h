@@ -39,8 +39,9 @@ public:
     void Label8Click(QObject* Sender);
 
 private:
-    TSpeedButton* MakeButton(int left, int top, int width, int height, const char* caption,
-                             const char* hint);
+    // A bold dark blue text button with its hint.
+    TSpeedButton* MakeTextButton(int left, int top, int width, int height, const char* caption,
+                                 const char* hint);
 };
 
 extern TLogoForm* LogoForm;

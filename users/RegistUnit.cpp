@@ -55,13 +55,9 @@ TRegist::TRegist()
     setTabOrder(Edit1, SexBox);
     setTabOrder(SexBox, YearBox);
 
-    SpeedButton1 = new TSpeedButton(this);
-    SpeedButton1->SetBounds(224, 88, 97, 22);
-    SpeedButton1->SetCaption("Запомнить");
+    SpeedButton1 = MakeButton(this, 224, 88, 97, 22, "Запомнить");
     SpeedButton1->OnClick = vcl::Bind(this, &TRegist::SpeedButton1Click);
-    SpeedButton2 = new TSpeedButton(this);
-    SpeedButton2->SetBounds(16, 88, 97, 22);
-    SpeedButton2->SetCaption("Отмена");
+    SpeedButton2 = MakeButton(this, 16, 88, 97, 22, "Отмена");
     SpeedButton2->OnClick = vcl::Bind(this, &TRegist::SpeedButton2Click);
 
     OnShow = vcl::Bind(this, &TRegist::FormShow);

@@ -1,5 +1,6 @@
 #include "welcome/PromptUnit.h"
 
+#include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/win32/Windows.h"
@@ -35,9 +36,7 @@ TPrompt::TPrompt()
     Panel1->SetBevelOuter(bvNone);
     Panel1->SetColor(kPaleBlue);
     Panel1->SetFont(arial);
-    SpeedButton1 = new TSpeedButton(Panel1);
-    SpeedButton1->SetBounds(502, 4, 136, 17);
-    SpeedButton1->SetCaption("Продолжить >>");
+    SpeedButton1 = MakeButton(Panel1, 502, 4, 136, 17, "Продолжить >>");
     SpeedButton1->SetFont(TFont{.Name = "Arial", .Height = 13, .Bold = true, .Color = clNavy});
     SpeedButton1->OnClick = vcl::Bind(this, &TPrompt::SpeedButton1Click);
 

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <sqlite3.h>
 
 #include <QDate>
@@ -27,6 +28,18 @@ std::string Trim(const std::string& text)
     if (first == std::string::npos)
         return {};
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// A number written alone in the text (blanks around it allowed).
+template <class Number>
+std::optional<Number> ParseNumber(const std::string& text)
+{
+    const std::string trimmed = Trim(text);
+    Number parsed{};
+    const auto [end, ec] = std::from_chars(trimmed.data(), trimmed.data() + trimmed.size(), parsed);
+    if (trimmed.empty() || ec != std::errc() || end != trimmed.data() + trimmed.size())
+        return std::nullopt;
+    return parsed;
 }
 
 [[noreturn]] void RaiseProvider(sqlite3* db)
@@ -259,14 +272,10 @@ int TField::AsInteger() const
         if (std::isfinite(value->real) && fits(std::round(value->real)))
             return static_cast<int>(std::lround(value->real));
         break;
-    case TFieldValue::Kind::Text: {
-        const std::string text = Trim(value->text);
-        int parsed = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
-            return parsed;
+    case TFieldValue::Kind::Text:
+        if (const auto parsed = ParseNumber<int>(value->text))
+            return *parsed;
         break;
-    }
     default:
         break;
     }
@@ -283,14 +292,10 @@ double TField::AsFloat() const
         return static_cast<double>(value->integer);
     case TFieldValue::Kind::Real:
         return value->real;
-    case TFieldValue::Kind::Text: {
-        const std::string text = Trim(value->text);
-        double parsed = 0;
-        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), parsed);
-        if (ec == std::errc() && end == text.data() + text.size() && !text.empty())
-            return parsed;
+    case TFieldValue::Kind::Text:
+        if (const auto parsed = ParseNumber<double>(value->text))
+            return *parsed;
         break;
-    }
     default:
         break;
     }

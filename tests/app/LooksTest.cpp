@@ -1,0 +1,61 @@
+// The windows as a person sees them, at their designed sizes. With TAVEX_SCREENSHOTS set to a
+// folder, each picture is written there too (scripts/screenshots fills docs/ so).
+
+#include <gtest/gtest.h>
+
+#include "app/MainUnit.h"
+#include "tests/common/WindowsFixture.h"
+#include "users/LogoUnit.h"
+#include "users/RegistUnit.h"
+#include "welcome/PromptUnit.h"
+
+namespace {
+
+using namespace formtest;
+
+class LooksTest : public WindowsTest {};
+
+const char* const kUsers =
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (1, 'Анна', 1981, 0, 1, 1);"
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (2, 'Борис', 1975, 1, 0);"
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1990, 0, 0);"
+    "INSERT INTO TestResults VALUES (1, 1, 58, '2006-03-05');";
+
+TEST_F(LooksTest, UserSelectionWithAndWithoutUsers)
+{
+    MakeWindows();
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        EXPECT_EQ(Snapshot(&logo, "users-none").size(), QSize(550, 450));
+        Click(logo.SpeedButton3);
+    });
+    LogoForm->ShowModal();
+}
+
+TEST_F(LooksTest, TheWayInForAnna)
+{
+    MakeWindows(kUsers);
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        EXPECT_EQ(Snapshot(&logo, "users").size(), QSize(550, 450));
+        ClickItem(logo.UsList, 2);
+        Click(logo.Begin);
+    });
+    Driver().Expect<TPrompt>([](TPrompt& prompt) {
+        EXPECT_EQ(Snapshot(&prompt, "welcome").size(), QSize(640, 450));
+        Click(prompt.SpeedButton1);
+    });
+    Main->Show();
+    EXPECT_EQ(Snapshot(Main, "main").size(), QSize(640, 450));
+}
+
+TEST_F(LooksTest, TheNewUserDialog)
+{
+    MakeWindows();
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        Type(regist.Edit1, "Анна");
+        EXPECT_EQ(Snapshot(&regist, "new-user").size(), QSize(340, 119));
+        Click(regist.SpeedButton2);
+    });
+    Regist->ShowModal();
+}
+
+} // namespace
