@@ -137,6 +137,9 @@ bool AppendToFile(const std::string& path, const std::string& bytes)
 
 std::string ReadFileBytes(const std::string& path)
 {
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        throw Exception("Не удаётся открыть файл \"" + path + "\": " + std::strerror(EISDIR));
     std::ifstream in(path, std::ios::binary);
     if (!in)
         throw Exception("Не удаётся открыть файл \"" + path + "\": " + std::strerror(errno));

@@ -195,13 +195,16 @@ TEST_F(FilesTest, AppendCreatesThenAppends)
     EXPECT_FALSE(AppendToFile(Path("no/such/folder/log"), "x"));
 }
 
-TEST_F(FilesTest, ReadingAMissingFileNamesIt)
+TEST_F(FilesTest, ReadingAMissingFileOrAFolderNamesIt)
 {
-    try {
-        ReadFileBytes(Path("situp.dta"));
-        FAIL() << "no exception";
-    } catch (const Exception& error) {
-        EXPECT_NE(error.Message().find(Path("situp.dta")), std::string::npos) << error.Message();
+    std::filesystem::create_directory(Path("folder.dta"));
+    for (const char* name : {"situp.dta", "folder.dta"}) {
+        try {
+            ReadFileBytes(Path(name));
+            ADD_FAILURE() << "no exception for " << name;
+        } catch (const Exception& error) {
+            EXPECT_NE(error.Message().find(Path(name)), std::string::npos) << error.Message();
+        }
     }
 }
 
