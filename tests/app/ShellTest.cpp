@@ -259,6 +259,11 @@ struct BarCase {
     TColor colour;
 };
 
+void PrintTo(const BarCase& c, std::ostream* out)
+{
+    *out << c.result << "%";
+}
+
 class ResultBarTest : public ShellTest, public ::testing::WithParamInterface<BarCase> {};
 
 TEST_P(ResultBarTest, ShowsTheLatestScoreFromTheZeroLine)

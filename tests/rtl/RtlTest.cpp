@@ -39,6 +39,11 @@ struct NumberCase {
     long double expected;  // NAN: the default comes back
 };
 
+void PrintTo(const NumberCase& c, std::ostream* out)
+{
+    *out << '"' << c.text << "\" with '" << c.separator << "'";
+}
+
 class StrToFloatDefTest : public FormatsTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(StrToFloatDefTest, ReadsLocaleNumbersOrGivesTheDefault)

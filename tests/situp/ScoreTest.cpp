@@ -12,6 +12,11 @@ struct ScoreCase {
     int score;
 };
 
+void PrintTo(const ScoreCase& c, std::ostream* out)
+{
+    *out << c.count << " against " << c.good << "/" << c.bad;
+}
+
 class SitUpScoreTest : public ::testing::TestWithParam<ScoreCase> {};
 
 TEST_P(SitUpScoreTest, MatchesTheExtendedPrecisionResult)

@@ -129,6 +129,11 @@ struct NotACount {
     const char* leave;
 };
 
+void PrintTo(const NotACount& c, std::ostream* out)
+{
+    *out << '"' << c.typed << (c.leave[0] == '\r' ? "\" and Enter" : "\" and Escape");
+}
+
 class NotACountTest : public SitUpTest, public ::testing::WithParamInterface<NotACount> {};
 
 TEST_P(NotACountTest, StoresNothingAndSaysNothing)
@@ -152,6 +157,11 @@ struct CountCase {
     char separator;
     const char* stored;
 };
+
+void PrintTo(const CountCase& c, std::ostream* out)
+{
+    *out << '"' << c.typed << "\" with '" << c.separator << "'";
+}
 
 class CountTest : public SitUpTest, public ::testing::WithParamInterface<CountCase> {};
 
