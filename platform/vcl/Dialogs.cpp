@@ -1,0 +1,61 @@
+#include "platform/vcl/Dialogs.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include "platform/vcl/Forms.h"
+
+namespace vcl {
+namespace {
+
+// The desktop's message boxes, with Russian button texts as the rest of the program.
+class QtMessageBoxes : public MessageBoxes {
+public:
+    int Show(const MessageRequest& request) override
+    {
+        QMessageBox box(IconOf(request.Kind), QString::fromStdString(request.Caption),
+                        QString::fromStdString(request.Text), QMessageBox::NoButton,
+                        QApplication::activeWindow());
+        box.setTextFormat(Qt::PlainText);
+        if (request.Kind == MessageKind::Question) {
+            box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+            box.addButton(QMessageBox::No)->setText(QStringLiteral("Нет"));
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+            return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
+        }
+        box.addButton(QMessageBox::Ok)->setText(QStringLiteral("ОК"));
+        box.exec();
+        return IDOK;
+    }
+
+private:
+    static QMessageBox::Icon IconOf(MessageKind kind)
+    {
+        return kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
+    }
+};
+
+QtMessageBoxes realBoxes;
+MessageBoxes* current = &realBoxes;
+
+} // namespace
+
+MessageBoxes& CurrentMessageBoxes()
+{
+    return *current;
+}
+
+void SetMessageBoxes(MessageBoxes* replacement)
+{
+    current = replacement ? replacement : &realBoxes;
+}
+
+} // namespace vcl
+
+void ShowMessage(const std::string& text)
+{
+    const std::string caption = Application ? Application->Title() : std::string();
+    vcl::CurrentMessageBoxes().Show({vcl::MessageKind::Message, text, caption});
+}

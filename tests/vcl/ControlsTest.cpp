@@ -1,0 +1,543 @@
+// Controls: docking, self-sizing button panels, stacking of drawn controls, pictures, the
+// grid's header, clicks on labels and lists, the fonts of the designs, the web view, and how a
+// window of them is drawn.
+
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <optional>
+
+#include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/WebBrowser.h"
+#include "tests/support/FormTest.h"
+
+using namespace formtest;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+using formtest::PrintTo;
+
+class ControlsTest : public FormTest {
+protected:
+    // A picture file of one colour in the test's own folder.
+    std::string PictureFile(const QString& name, QColor colour, QSize size = QSize(20, 20),
+                            QImage::Format format = QImage::Format_ARGB32)
+    {
+        QImage picture(size, format);
+        picture.fill(colour);
+        const QString path = folder_.filePath(name);
+        EXPECT_TRUE(picture.save(path));
+        return path.toStdString();
+    }
+
+    std::string TextFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = folder_.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path.toStdString();
+    }
+
+    QTemporaryDir folder_;
+};
+
+bool Contains(const QImage& picture, QColor colour)
+{
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            if (picture.pixelColor(x, y) == colour)
+                return true;
+    return false;
+}
+
+// ---- Docking
+
+struct Dock {
+    TAlign align;
+    int width = 0;
+    int height = 0;
+    bool hidden = false;
+};
+
+struct DockCase {
+    const char* name;
+    QSize client;
+    std::vector<Dock> docks;
+    std::optional<QSize> resizedTo;
+    std::vector<std::optional<QRect>> expected;  // nothing: not looked at
+};
+
+class DockingTest : public FormTest, public testing::WithParamInterface<DockCase> {};
+
+TEST_P(DockingTest, LaysOutTopBottomLeftRightThenClient)
+{
+    const DockCase& test = GetParam();
+    TForm form;
+    form.SetClientSize(test.client.width(), test.client.height());
+    std::vector<TPanel*> panels;
+    for (const Dock& dock : test.docks) {
+        auto* panel = new TPanel(&form);
+        panel->SetBevelOuter(bvNone);
+        panel->SetBounds(0, 0, dock.width, dock.height);
+        panel->setVisible(!dock.hidden);
+        panel->SetAlign(dock.align);
+        panels.push_back(panel);
+    }
+    if (test.resizedTo)
+        form.SetClientSize(test.resizedTo->width(), test.resizedTo->height());
+
+    for (bool shown : {false, true}) {
+        if (shown)
+            form.Show();
+        for (std::size_t i = 0; i < panels.size(); ++i) {
+            if (test.expected[i]) {
+                EXPECT_EQ(panels[i]->geometry(), *test.expected[i]) << "dock " << i << (shown ? ", shown" : ", hidden window");
+            }
+        }
+    }
+}
+
+const std::vector<Dock> kAllEdges{{alTop, 0, 20}, {alBottom, 0, 30}, {alLeft, 40, 0}, {alRight, 50, 0}, {alClient}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, DockingTest,
+    testing::Values(
+        DockCase{"AllEdges", {300, 200}, kAllEdges, std::nullopt,
+                 {QRect(0, 0, 300, 20), QRect(0, 170, 300, 30), QRect(0, 20, 40, 150), QRect(250, 20, 50, 150),
+                  QRect(40, 20, 210, 150)}},
+        DockCase{"AllEdgesAfterResize", {300, 200}, kAllEdges, QSize(400, 300),
+                 {QRect(0, 0, 400, 20), QRect(0, 270, 400, 30), QRect(0, 20, 40, 250), QRect(350, 20, 50, 250),
+                  QRect(40, 20, 310, 250)}},
+        DockCase{"DockedClientFirst", {300, 200},
+                 {{alClient}, {alRight, 50, 0}, {alLeft, 40, 0}, {alBottom, 0, 30}, {alTop, 0, 20}}, std::nullopt,
+                 {QRect(40, 20, 210, 150), QRect(250, 20, 50, 150), QRect(0, 20, 40, 150), QRect(0, 170, 300, 30),
+                  QRect(0, 0, 300, 20)}},
+        DockCase{"TwoTopsStackInDockingOrder", {100, 100}, {{alTop, 0, 20}, {alTop, 0, 25}, {alClient}}, std::nullopt,
+                 {QRect(0, 0, 100, 20), QRect(0, 20, 100, 25), QRect(0, 45, 100, 55)}},
+        DockCase{"HiddenTopLeavesItsRoom", {100, 100}, {{alTop, 0, 20, true}, {alClient}}, std::nullopt,
+                 {std::nullopt, QRect(0, 0, 100, 100)}},
+        DockCase{"RightColumnAndClient", {708, 433}, {{alRight, 153, 0}, {alClient}}, std::nullopt,
+                 {QRect(555, 0, 153, 433), QRect(0, 0, 555, 433)}}),
+    CaseName());
+
+TEST_F(ControlsTest, DockedControlsInsideABevelledPanelFillItInsideTheBevel)
+{
+    TForm form;
+    form.SetClientSize(708, 433);
+    auto* column = new TPanel(&form);
+    column->SetBounds(0, 0, 153, 0);
+    column->SetAlign(alRight);
+    auto* body = new TPanel(&form);
+    body->SetAlign(alClient);
+    auto* pictures = new TPanel(body);
+    pictures->SetBevelOuter(bvNone);
+    pictures->SetBounds(0, 0, 0, 128);
+    pictures->SetAlign(alTop);
+    auto* text = new QTextEdit(body);
+    vcl::SetAlign(text, alClient);
+
+    EXPECT_EQ(pictures->geometry(), QRect(1, 1, 553, 128));
+    EXPECT_EQ(text->geometry(), QRect(1, 129, 553, 303));
+
+    form.Show();
+    form.resize(808, 533);  // as the person drags the frame
+    EXPECT_EQ(column->geometry(), QRect(655, 0, 153, 533));
+    EXPECT_EQ(text->geometry(), QRect(1, 129, 653, 403));
+}
+
+// ---- Panels that size themselves to their button
+
+struct FitCase {
+    const char* name;
+    TBevelCut bevel;
+    int border;
+};
+
+class ButtonPanelTest : public FormTest, public testing::WithParamInterface<FitCase> {};
+
+TEST_P(ButtonPanelTest, TakesTheSizeOfItsButtonAndFollowsIt)
+{
+    TForm form;
+    auto* panel = new TPanel(&form);
+    panel->SetBevelOuter(GetParam().bevel);
+    panel->SetAutoSize(true);
+    panel->SetBounds(181, 159, 10, 10);
+    auto* button = new TSpeedButton(panel);
+    button->SetBounds(0, 0, 172, 22);
+    const int border = GetParam().border;
+    EXPECT_EQ(panel->geometry(), QRect(181, 159, 172 + border, 22 + border));
+
+    button->SetWidth(109);
+    EXPECT_EQ(panel->size(), QSize(109 + border, 22 + border));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bevels, ButtonPanelTest,
+                         testing::Values(FitCase{"NoBevel", bvNone, 0}, FitCase{"RaisedBevel", bvRaised, 1}),
+                         CaseName());
+
+// ---- Stacking of drawn controls
+
+TEST_F(ControlsTest, DrawnControlsLieUnderWindowedOnesAndOverEarlierDrawnOnes)
+{
+    TForm form;
+    form.SetClientSize(300, 200);
+    auto* background = new TImage(&form);
+    background->SetBounds(0, 0, 300, 200);
+    auto* panel = new TPanel(&form);
+    panel->SetBounds(20, 20, 100, 22);
+    auto* shadow = new TLabel(&form);  // made after the panel, as the designs declare them
+    shadow->SetAutoSize(false);
+    shadow->SetBounds(23, 23, 100, 22);
+    shadow->SetColor(clBlack);
+    form.Show();
+
+    EXPECT_EQ(form.childAt(50, 30), panel) << "where they overlap the panel is on top";
+    EXPECT_EQ(form.childAt(121, 43), shadow) << "the shadow shows beside the panel, over the background";
+    EXPECT_EQ(form.childAt(200, 150), background);
+}
+
+// ---- Pictures
+
+TEST_F(ControlsTest, APictureCopiedFromAnotherImageStaysAsItWas)
+{
+    TForm form;
+    auto* mark = new TImage(&form);
+    mark->LoadFromFile(PictureFile("ok.png", Qt::green));
+    auto* status = new TImage(&form);
+    status->SetAutoSize(true);
+
+    status->SetPicture(mark->Picture());
+    EXPECT_EQ(status->Picture(), mark->Picture());
+    EXPECT_EQ(status->size(), QSize(20, 20));
+
+    mark->LoadFromFile(PictureFile("canc.png", Qt::red));
+    EXPECT_EQ(status->Picture().pixelColor(0, 0), QColor(Qt::green));
+}
+
+TEST_F(ControlsTest, AMissingPictureRaisesNamingTheFileAndKeepsThePicture)
+{
+    TForm form;
+    auto* image = new TImage(&form);
+    image->LoadFromFile(PictureFile("ok.png", Qt::green));
+    const std::string missing = folder_.filePath("missing.jpg").toStdString();
+    try {
+        image->LoadFromFile(missing);
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_THAT(error.Message(), HasSubstr(missing));
+    }
+    EXPECT_EQ(image->Picture().pixelColor(0, 0), QColor(Qt::green));
+}
+
+struct TransparencyCase {
+    const char* name;
+    bool transparent;
+    QColor corner;
+};
+
+class TransparentImageTest : public ControlsTest, public testing::WithParamInterface<TransparencyCase> {};
+
+TEST_P(TransparentImageTest, MakesTheBottomLeftColourOfAnOpaquePictureSeeThrough)
+{
+    QImage picture(17, 17, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    for (int y = 6; y < 11; ++y)
+        for (int x = 6; x < 11; ++x)
+            picture.setPixelColor(x, y, Qt::black);
+    const QString path = folder_.filePath("mark.bmp");
+    ASSERT_TRUE(picture.save(path));
+
+    TForm form;
+    form.SetClientSize(17, 17);
+    form.SetColor(clRed);
+    auto* image = new TImage(&form);
+    image->SetTransparent(GetParam().transparent);
+    image->SetAutoSize(true);
+    image->LoadFromFile(path.toStdString());
+    form.Show();
+
+    const QImage drawn = form.grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(0, 0), GetParam().corner);
+    EXPECT_EQ(drawn.pixelColor(8, 8), QColor(Qt::black));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TransparentImageTest,
+                         testing::Values(TransparencyCase{"Transparent", true, QColor(Qt::red)},
+                                         TransparencyCase{"Opaque", false, QColor(Qt::white)}),
+                         CaseName());
+
+// ---- The grid's header
+
+struct HistoryCase {
+    const char* name;
+    std::vector<int> resultsPerShow;
+};
+
+class GridHeaderTest : public FormTest, public testing::WithParamInterface<HistoryCase> {};
+
+// Refills the grid the way the history window does on each show.
+void Refill(TStringGrid& grid, int show, int results)
+{
+    grid.SetCells(0, 0, "Дата");
+    grid.SetCells(1, 0, "Результат");
+    grid.SetRowCount(2);
+    for (int i = 0; i < results; ++i) {
+        const int row = grid.RowCount() - 1;
+        grid.SetCells(0, row, "show " + std::to_string(show) + " row " + std::to_string(i));
+        grid.SetCells(1, row, std::to_string(i) + "%");
+        grid.SetRowCount(grid.RowCount() + 1);
+    }
+    grid.SetRowCount(grid.RowCount() - 1);
+}
+
+TEST_P(GridHeaderTest, StaysAHeaderWhateverTheRowCount)
+{
+    TForm form;
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    int show = 0;
+    for (int results : GetParam().resultsPerShow)
+        Refill(*grid, ++show, results);
+
+    const int results = GetParam().resultsPerShow.back();
+    EXPECT_EQ(grid->RowCount(), results + 1);
+    EXPECT_EQ(grid->rowCount(), results) << "body rows";
+    EXPECT_FALSE(grid->horizontalHeader()->isHidden());
+    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Дата"));
+    EXPECT_EQ(grid->Cells(1, 0), "Результат");
+    if (results > 0) {
+        EXPECT_EQ(grid->Cells(0, 1), "show " + std::to_string(show) + " row 0");
+        EXPECT_EQ(grid->currentRow(), 0) << "the first body row is selected";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, GridHeaderTest,
+                         testing::Values(HistoryCase{"NoResults", {0}}, HistoryCase{"ThreeResults", {3}},
+                                         HistoryCase{"NoResultsThenThree", {0, 3}},
+                                         HistoryCase{"ThreeThenNone", {3, 0}}),
+                         CaseName());
+
+TEST_F(ControlsTest, ACellOutsideTheGridRaises)
+{
+    TForm form;
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    grid->SetRowCount(3);
+    for (const auto& [column, row] : std::vector<std::pair<int, int>>{{-1, 0}, {2, 0}, {0, -1}, {0, 3}}) {
+        EXPECT_THROW(grid->Cells(column, row), Exception) << column << ", " << row;
+        EXPECT_THROW(grid->SetCells(column, row, "x"), Exception) << column << ", " << row;
+    }
+}
+
+// ---- Clicks on labels and lists
+
+TEST_F(ControlsTest, ALabelCanBeClicked)
+{
+    TForm form;
+    auto* link = new TLabel(&form);
+    link->SetCaption("tavex.example");
+    int clicks = 0;
+    link->OnClick = [&clicks, link](QObject* sender) {
+        EXPECT_EQ(sender, link);
+        ++clicks;
+    };
+    form.Show();
+    Click(link);
+    EXPECT_EQ(clicks, 1);
+}
+
+struct ListCase {
+    const char* name;
+    std::vector<std::string> items;
+    int clickedItem;  // -1: the list's middle
+};
+
+class ListDoubleClickTest : public FormTest, public testing::WithParamInterface<ListCase> {};
+
+TEST_P(ListDoubleClickTest, FiresOnItemsAndOnTheEmptyList)
+{
+    TForm form;
+    form.SetClientSize(300, 200);
+    auto* list = new TListBox(&form);
+    list->SetBounds(10, 10, 201, 117);
+    list->SetItemHeight(13);
+    for (const std::string& item : GetParam().items)
+        list->AddItem(item);
+    int doubleClicks = 0;
+    list->OnDblClick = [&doubleClicks](QObject*) { ++doubleClicks; };
+    form.Show();
+
+    if (GetParam().clickedItem < 0)
+        DoubleClick(list);
+    else
+        DoubleClickItem(list, GetParam().clickedItem);
+
+    EXPECT_EQ(doubleClicks, 1);
+    EXPECT_EQ(list->ItemIndex(), GetParam().clickedItem);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, ListDoubleClickTest,
+                         testing::Values(ListCase{"EmptyList", {}, -1}, ListCase{"OnAnItem", {"Анна", "Иван", "Oleg"}, 2}),
+                         CaseName());
+
+// ---- Fonts of the designs
+
+class DesignFontTest : public FormTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(DesignFontTest, FallsBackOnLiberationSans)
+{
+    QFont font(QString::fromLatin1(GetParam()));
+    font.setPixelSize(11);
+    EXPECT_EQ(QFontInfo(font).family(), QStringLiteral("Liberation Sans"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, DesignFontTest, testing::Values("MS Sans Serif", "Tahoma", "Arial"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return std::string(info.param[0] == 'M' ? "MsSansSerif" : info.param);
+                         });
+
+TEST_F(ControlsTest, TheBoldStatusTextFitsItsDesignedBox)
+{
+    TForm form;
+    auto* status = new TLabel(&form);
+    status->SetFont({.Bold = true, .Color = clMaroon});
+    status->SetCaption("Тест ещё не пройден");
+    EXPECT_LE(status->width(), 128);
+    EXPECT_LE(status->height(), 13);
+    EXPECT_GT(status->width(), 60) << "the label took the size of its text";
+}
+
+// ---- Speed buttons
+
+struct GlyphCase {
+    const char* name;
+    TButtonLayout layout;
+    int glyphMiddle;
+    int otherSide;
+};
+
+class GlyphLayoutTest : public ControlsTest, public testing::WithParamInterface<GlyphCase> {};
+
+TEST_P(GlyphLayoutTest, PutsTheGlyphAtTheMarginOfItsSide)
+{
+    TForm form;
+    form.SetColor(clWhite);
+    auto* button = new TSpeedButton(&form);
+    button->SetBounds(0, 0, 172, 22);
+    button->SetCaption("Cит-Ап тест ");
+    button->SetMargin(2);
+    button->SetLayout(GetParam().layout);
+    button->LoadGlyph(PictureFile("glyph.png", Qt::red, QSize(21, 21)));
+    form.Show();
+
+    const QImage drawn = button->grab().toImage();
+    EXPECT_EQ(drawn.pixelColor(GetParam().glyphMiddle, 11), QColor(Qt::red));
+    EXPECT_NE(drawn.pixelColor(GetParam().otherSide, 11), QColor(Qt::red));
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, GlyphLayoutTest,
+                         testing::Values(GlyphCase{"Left", blGlyphLeft, 2 + 10, 172 - 2 - 10},
+                                         GlyphCase{"Right", blGlyphRight, 172 - 2 - 11, 2 + 10}),
+                         CaseName());
+
+// ---- The web view
+
+TEST_F(ControlsTest, TheWebViewShowsADocumentAsHtmlWhateverItsExtension)
+{
+    TForm form;
+    auto* browser = new TCppWebBrowser(&form);
+    browser->Navigate(TextFile("prompt.dta", "<html><body><p><b>Здравствуйте!</b></p></body></html>"));
+    EXPECT_EQ(browser->toPlainText(), QStringLiteral("Здравствуйте!"));
+}
+
+TEST_F(ControlsTest, AMissingDocumentShowsAnEmptyPage)
+{
+    TForm form;
+    auto* browser = new TCppWebBrowser(&form);
+    browser->Navigate(TextFile("prompt.dta", "<p>прежнее</p>"));
+    EXPECT_NO_THROW(browser->Navigate(folder_.filePath("missing.dta").toStdString()));
+    EXPECT_EQ(browser->toPlainText(), QString());
+}
+
+TEST_F(ControlsTest, TheWebViewFindsPicturesBesideTheDocumentAndReadsThemAfresh)
+{
+    ASSERT_TRUE(QDir(folder_.path()).mkpath("data"));
+    ASSERT_TRUE(QDir(folder_.path()).mkpath("images"));
+    const std::string document =
+        TextFile("data/prompt.dta", "<html><body><img src=\"../images/bg.png\" width=\"40\" height=\"40\"></body></html>");
+    TForm form;
+    form.SetClientSize(200, 100);
+    auto* browser = new TCppWebBrowser(&form);
+    browser->SetAlign(alClient);
+    form.Show();
+
+    PictureFile("images/bg.png", Qt::red, QSize(40, 40));
+    browser->Navigate(document);
+    EXPECT_TRUE(Contains(browser->viewport()->grab().toImage(), Qt::red));
+
+    PictureFile("images/bg.png", Qt::blue, QSize(40, 40));
+    browser->Navigate(document);
+    const QImage second = browser->viewport()->grab().toImage();
+    EXPECT_TRUE(Contains(second, Qt::blue));
+    EXPECT_FALSE(Contains(second, Qt::red));
+}
+
+// ---- A window of these controls as drawn
+
+TEST_F(ControlsTest, AStatusColumnIsDrawnAsDesigned)
+{
+    TForm form;
+    form.SetCaption("Сит-Ап тест");
+    form.SetClientSize(153, 140);
+    form.SetColor(clWhite);
+    form.SetFont({.Bold = true});
+
+    auto* status = new TLabel(&form);
+    status->SetBounds(24, 8, 0, 0);
+    status->SetCaption("Тест не пройден");
+    auto* frame = new TBevel(&form);
+    frame->SetBounds(8, 28, 137, 30);
+    auto* bar = new TShape(&form);
+    bar->SetBounds(20, 36, 40, 15);
+    bar->SetBrushColor(clGreen);
+
+    auto* panel = new TPanel(&form);
+    panel->SetBevelOuter(bvNone);
+    panel->SetColor(clSkyBlue);
+    panel->SetAutoSize(true);
+    panel->SetBounds(23, 80, 0, 0);
+    auto* button = new TSpeedButton(panel);
+    button->SetBounds(0, 0, 109, 22);
+    button->SetCaption("Пройти тест");
+    button->SetFont({.Color = TColor(102, 0, 102)});
+    button->SetMargin(2);
+    button->SetLayout(blGlyphRight);
+    button->LoadGlyph(PictureFile("start.png", QColor(255, 160, 0), QSize(21, 21)));
+    auto* shadow = new TLabel(&form);
+    shadow->SetAutoSize(false);
+    shadow->SetBounds(25, 83, 109, 22);
+    shadow->SetColor(clBlack);
+    form.Show();
+
+    const QImage drawn = Snapshot(&form, "vcl-status-column");
+    EXPECT_EQ(drawn.pixelColor(30, 85), clSkyBlue.ToQColor()) << "the button panel";
+    EXPECT_EQ(drawn.pixelColor(133, 103), QColor(Qt::black)) << "the shadow below and right of it";
+    EXPECT_EQ(drawn.pixelColor(40, 43), clGreen.ToQColor()) << "the bar";
+    EXPECT_EQ(drawn.pixelColor(20, 36), QColor(Qt::black)) << "the bar's outline";
+    EXPECT_EQ(drawn.pixelColor(70, 28), QColor(128, 128, 128)) << "the bevel's lowered top edge";
+    EXPECT_EQ(drawn.pixelColor(23 + 109 - 2 - 10, 91), QColor(255, 160, 0)) << "the glyph right of the caption";
+}
+
+} // namespace
