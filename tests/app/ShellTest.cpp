@@ -251,6 +251,25 @@ TEST_F(ShellTest, TwoFirstVisitsInOneRunCopyEachUsersPicture)
     EXPECT_EQ(Table("select sum(NeverBefore) from users"), "0\n");
 }
 
+TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanStillBeLeft)
+{
+    MakeWindowsWithoutDatabase();
+    const auto shown = Messages().Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Error);
+    EXPECT_THAT(shown[0].Text, ::testing::HasSubstr("data/fit.db"));
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        EXPECT_THAT(Items(logo.UsList), IsEmpty());
+        Click(logo.Begin);
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Выберите пользователя!")));
+        Click(logo.SpeedButton3);
+    });
+    Application->Run();
+    EXPECT_FALSE(Main->isVisible());
+    EXPECT_EQ(File("SQLError.log"), "05.03.2006 10:00:00 | Нет соединения с базой данных | \n"
+                                    "05.03.2006 10:00:00 | RecCount on Closed Table! | \n");
+}
+
 struct BarCase {
     int result;
     const char* label;

@@ -11,13 +11,28 @@ namespace fs = std::filesystem;
 
 void WindowsTest::MakeWindows(const std::string& rows)
 {
+    InstallContent();
+    MakeTestDatabase(folder_.Path("data/fit.db"), rows);
+    CreateWindowsAndRecord();
+}
+
+void WindowsTest::MakeWindowsWithoutDatabase()
+{
+    InstallContent();
+    CreateWindowsAndRecord();
+}
+
+void WindowsTest::InstallContent()
+{
     const fs::path installed = TAVEX_INSTALL_DIR;
     fs::copy(installed / "images", folder_.Path("images"), fs::copy_options::recursive);
     fs::create_directories(folder_.Path("data"));
     for (const char* document : {"data/situp.dta", "data/prompt.dta"})
         fs::copy_file(installed / document, folder_.Path(document));
-    MakeTestDatabase(folder_.Path("data/fit.db"), rows);
+}
 
+void WindowsTest::CreateWindowsAndRecord()
+{
     savedDirectory_ = fs::current_path().string();
     fs::current_path(folder_.Root());
     savedLaunch_ = ShellLaunch;

@@ -60,6 +60,8 @@ class WindowsTest : public formtest::FormTest {
 protected:
     // `rows`: SQL that fills the database before the windows are made.
     void MakeWindows(const std::string& rows = "");
+    // The same installation with no database in it.
+    void MakeWindowsWithoutDatabase();
     void TearDown() override;
 
     std::string Table(const std::string& sql) const { return QueryText(folder_.Path("data/fit.db"), sql); }
@@ -74,6 +76,9 @@ protected:
     RecordingQuery* query_ = nullptr;
 
 private:
+    void InstallContent();
+    void CreateWindowsAndRecord();
+
     std::string savedDirectory_;
     std::vector<std::string> launches_;
     std::function<bool(const std::string&, const std::vector<std::string>&)> savedLaunch_;
