@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <fstream>
 
 #include "app/MainUnit.h"
@@ -247,6 +249,26 @@ TEST_F(SitUpTest, TheHistoryHeaderStaysAHeaderAfterAnEmptyShow)
         });
         Click(sitUp.SpeedButton_History);
     });
+}
+
+TEST_F(SitUpTest, TheHistoryHasNoLimitAndScrolls)
+{
+    // 500 days of results, newest on 5 March 2006 (-20 %), oldest 499 days before (29 %).
+    ExecuteSql(folder_.Path("data/fit.db"),
+               "INSERT INTO TestResults SELECT 1, 7, n % 150 - 20, date('2006-03-05', '-' || n || ' days') "
+               "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");
+    Driver().Expect<TTest1History>([](TTest1History& history) {
+        TStringGrid* grid = history.HistoryList;
+        EXPECT_EQ(grid->RowCount(), 501);
+        EXPECT_EQ(grid->Cells(0, 1), "05.03.2006");
+        EXPECT_EQ(grid->Cells(1, 1), "-20%");
+        EXPECT_EQ(grid->Cells(0, 500), "22.10.2004");
+        EXPECT_EQ(grid->Cells(1, 500), "29%");
+        EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+        EXPECT_FALSE(grid->horizontalScrollBar()->isVisible());
+        CloseByTitleBar(&history);
+    });
+    Test1History->ShowModal();
 }
 
 TEST_F(SitUpTest, TheResultDialogHandsOverWhatWasTyped)
