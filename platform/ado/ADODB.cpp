@@ -60,8 +60,12 @@ public:
         if (stmt_ == nullptr)
             throw EProviderError("Пустой текст запроса");
         const std::string rest = Trim(std::string(tail, text.c_str() + text.size()));
-        if (!rest.empty() && rest != ";")
+        if (!rest.empty() && rest != ";") {
+            // The destructor does not run when the constructor throws; an unfinalized statement
+            // would keep the connection from ever being freed.
+            sqlite3_finalize(stmt_);
             throw EProviderError("Запрос содержит больше одной инструкции");
+        }
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
