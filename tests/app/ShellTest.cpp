@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/MainUnit.h"
 #include "app/Settings.h"
 #include "situp/SitUpUnit.h"
@@ -289,9 +291,15 @@ TEST_P(ResultBarTest, ShowsTheLatestScoreFromTheZeroLine)
 {
     const BarCase& c = GetParam();
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'Борис', 1981, 1, 0, 1);"
+                "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (8, 'Вера', 1990, 0, 0);"
                 "INSERT INTO TestResults VALUES (1, 7, 12, '2006-03-01');"
                 "INSERT INTO TestResults VALUES (1, 7, " + std::to_string(c.result) + ", '2006-03-04');"
                 "INSERT INTO TestResults VALUES (1, 7, 99, '2006-03-02');");
+    // A refresh for someone without results first hides the bar and the percentage.
+    Main->UserID = "8";
+    Main->ShowStatus();
+    ASSERT_FALSE(Visible(Main->Label_Test1));
+    ASSERT_FALSE(Visible(Main->SitUpResult));
     Main->UserID = "7";
     Main->ShowStatus();
     EXPECT_EQ(Main->Label_Test1->Caption(), c.label);
@@ -310,6 +318,36 @@ INSTANTIATE_TEST_SUITE_P(Scores, ResultBarTest, ::testing::Values(
     BarCase{0, "0%", 0, 105, clGreen}, BarCase{-1, "-1%", 0, 105, clRed},
     BarCase{100, "100%", 50, 105, clGreen}, BarCase{130, "130%", 50, 105, clGreen},
     BarCase{-130, "-130%", 50, 55, clRed}));
+
+TEST_F(ShellTest, TheYearListFollowsTheClock)
+{
+    MakeWindows();
+    environment_.SetNow(EncodeDate(2030, 7, 1));
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        EXPECT_EQ(regist.YearBox->count(), 65);
+        EXPECT_EQ(regist.YearBox->itemText(0).toStdString(), "2014");
+        EXPECT_EQ(regist.YearBox->itemText(64).toStdString(), "1950");
+        EXPECT_EQ(regist.YearBox->Text(), "2005");
+        Click(regist.SpeedButton2);
+    });
+    Regist->ShowModal();
+}
+
+TEST_F(ShellTest, TheWelcomePicturesAreFoundBesideTheProgram)
+{
+    MakeWindows();
+    TestFolder elsewhere;
+    std::filesystem::current_path(elsewhere.Root());
+    Main->UserName = "Борис";
+    Main->UserSex = 1;
+    Driver().Expect<TPrompt>([this](TPrompt& prompt) {
+        EXPECT_EQ(File("images/bg.jpg"), File("images/ph2.jpg"));
+        EXPECT_THAT(prompt.brw->toPlainText().toStdString(), ::testing::HasSubstr("Tavex"));
+        Click(prompt.SpeedButton1);
+    });
+    Prompt->ShowModal();
+    EXPECT_FALSE(FileExists(elsewhere.Path("images/bg.jpg")));
+}
 
 TEST_F(ShellTest, TheWebSiteOpensWithoutAShell)
 {

@@ -26,6 +26,8 @@ void WindowsTest::InstallContent()
 {
     const fs::path installed = TAVEX_INSTALL_DIR;
     fs::copy(installed / "images", folder_.Path("images"), fs::copy_options::recursive);
+    // A welcome picture left by a run of the program is not part of the installation.
+    fs::remove(folder_.Path("images/bg.jpg"));
     fs::create_directories(folder_.Path("data"));
     for (const char* document : {"data/situp.dta", "data/prompt.dta"})
         fs::copy_file(installed / document, folder_.Path(document));

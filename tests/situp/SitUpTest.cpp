@@ -99,8 +99,15 @@ TEST_F(SitUpTest, OneResultADayAndTheHistoryListsThemNewestFirst)
 {
     InSitUpWindow([this](TSitUp& sitUp) {
         TakeTest(sitUp, "31");
+        TakeStatements();
         TakeTest(sitUp, "40");
         EXPECT_EQ(Results(), "1|7|85|2006-03-05\n") << "the second test of the day replaces the first";
+        EXPECT_THAT(TakeStatements(), ElementsAre(
+            "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=1))",
+            "SELECT Result FROM TestResults WHERE ((TestID=1) AND (UserID=7) AND (Dt=DateValue(\"05.03.2006\")))",
+            "UPDATE TestResults SET Result=85 WHERE ((UserID=7) AND (TestID=1) AND (Dt=DateValue(\"05.03.2006\")))",
+            "select * from users where id=7",
+            "SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=7 ORDER BY Dt DESC"));
         EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 85");
         environment_.SetNow(EncodeDateTime(2006, 3, 6, 9, 30, 0));
         TakeTest(sitUp, "5");
@@ -178,6 +185,34 @@ INSTANTIATE_TEST_SUITE_P(Counts, CountTest, ::testing::Values(
     CountCase{" 25 ", ',', "1|7|42|2006-03-05\n"}, CountCase{"1e1", ',', "1|7|0|2006-03-05\n"},
     CountCase{"25,5", ',', "1|7|44|2006-03-05\n"}, CountCase{"25.5", '.', "1|7|44|2006-03-05\n"},
     CountCase{"25,5", '.', ""}, CountCase{"55", ',', "1|7|128|2006-03-05\n"}));
+
+TEST_F(SitUpTest, AWomanIsScoredAgainstTheWomensNormsAllYearRound)
+{
+    Main->UserSex = 0;
+    environment_.SetNow(EncodeDateTime(2006, 1, 1, 0, 0, 1));
+    InSitUpWindow([this](TSitUp& sitUp) {
+        TakeStatements();
+        TakeTest(sitUp, "25");
+        EXPECT_EQ(TakeStatements().at(0), "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=0))");
+        environment_.SetNow(EncodeDateTime(2006, 12, 31, 23, 59, 59));
+        TakeTest(sitUp, "5");
+        EXPECT_EQ(TakeStatements().at(0), "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=0))");
+    });
+    EXPECT_EQ(Results(), "1|7|50|2006-01-01\n1|7|-16|2006-12-31\n");
+}
+
+TEST_F(SitUpTest, TakenWithoutAStoredResultShowsZeroOnDayZero)
+{
+    ExecuteSql(folder_.Path("data/fit.db"), "UPDATE users SET Test1=1 WHERE id=7");
+    Driver().Expect<TSitUp>([](TSitUp& sitUp) {
+        EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 0");
+        EXPECT_EQ(sitUp.Label9->Caption(), "30.12.1899");
+        CloseByTitleBar(&sitUp);
+    });
+    Click(Main->SpeedButton1);
+    EXPECT_EQ(Main->Label_Test1->Caption(), "0%") << "closing by the title bar refreshes the main window";
+    EXPECT_EQ(Main->Label9->Caption(), "Тест пройден(30.12.1899)");
+}
 
 TEST_F(SitUpTest, AnAgeWithoutNormsScoresZero)
 {
