@@ -181,6 +181,17 @@ TEST_F(ShellTest, TheNewUserDialogRefusesAnEmptyOrTakenNameAndStoresNothingOnNo)
     EXPECT_TRUE(Application->Terminated());
 }
 
+TEST_F(ShellTest, ANameOfBlanksIsANameAndIsStoredAsTyped)
+{
+    MakeWindows();
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        CreateUser(regist, "   ");
+        Messages().Take();
+    });
+    EXPECT_EQ(Regist->ShowModal(), mrOk);
+    EXPECT_EQ(Table("select '[' || Name || ']' from users"), "[   ]\n");
+}
+
 TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
 {
     MakeWindows("CREATE TRIGGER refuse BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
@@ -262,6 +273,7 @@ TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanStillBeLeft)
     EXPECT_THAT(shown[0].Text, ::testing::HasSubstr("data/fit.db"));
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
+        EXPECT_FALSE(Visible(logo.Inf1)) << "a listing that fails counts as users present";
         Click(logo.Begin);
         EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Выберите пользователя!")));
         Click(logo.SpeedButton3);
