@@ -6,12 +6,12 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 
+namespace {
+
 std::string PicturePath(const std::string& name)
 {
     return ExeFolder() + "images/" + name;
 }
-
-namespace {
 
 template <class Load>
 void LoadOrWarn(Load&& load)

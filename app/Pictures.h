@@ -8,6 +8,5 @@
 class TImage;
 class TSpeedButton;
 
-std::string PicturePath(const std::string& name);
 void LoadPicture(TImage* image, const std::string& name);
 void LoadGlyph(TSpeedButton* button, const std::string& name);

@@ -50,7 +50,6 @@ public:
 
     // How many queries wait on the stack (0 before Connect).
     int ParkedCount() const { return ParkedQueries ? ParkedQueries->Count() : 0; }
-    const TADOQuery* Current() const { return CurrentQuery; }
 
 private:
     void ParkQuery();

@@ -248,11 +248,6 @@ const TFieldValue* TField::Value() const
     return value && value->kind != TFieldValue::Kind::Null ? value : nullptr;
 }
 
-bool TField::IsNull() const
-{
-    return Value() == nullptr;
-}
-
 bool TField::IsDateColumn() const
 {
     return declaredType_.find("date") != std::string::npos ||

@@ -78,7 +78,6 @@ public:
     TField(const TADOQuery& query, int index, std::string name, std::string declaredType);
 
     const std::string& FieldName() const { return name_; }
-    bool IsNull() const;
     int AsInteger() const;
     std::string AsString() const;
     bool AsBoolean() const;

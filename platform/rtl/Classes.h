@@ -33,7 +33,6 @@ public:
     std::string Text() const;
     void SetText(const std::string& text);
     int Count() const { return static_cast<int>(lines_.size()); }
-    const std::string& Strings(int index) const { return lines_.at(static_cast<std::size_t>(index)); }
     const std::vector<std::string>& Lines() const { return lines_; }
 
     // Called after every change of the text.
