@@ -48,6 +48,7 @@ void WindowsTest::CreateWindowsAndRecord()
 
     CreateWindows();
     // The real engine, connected by the main window, behind a recorder.
+    engine_ = dynamic_cast<TADOSQL*>(Main->Query);
     query_ = new RecordingQuery(Main->Query);
     Main->Query = query_;
 }

@@ -74,6 +74,7 @@ protected:
     TestFolder folder_;
     FixedEnvironment environment_{folder_.Root(), EncodeDateTime(2006, 3, 5, 10, 0, 0)};
     RecordingQuery* query_ = nullptr;
+    TADOSQL* engine_ = nullptr;  // the real engine behind query_
 
 private:
     void InstallContent();

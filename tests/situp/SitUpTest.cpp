@@ -95,6 +95,19 @@ TEST_F(SitUpTest, AFirstResultIsStoredAndBothWindowsShowIt)
     EXPECT_EQ(Main->Label9->Caption(), "Тест пройден(05.03.2006)");
 }
 
+// The norms query is never closed and the status refresh leaves its users query open: each
+// stored result leaves two more queries parked until the program ends, as designed.
+TEST_F(SitUpTest, EachStoredResultLeavesItsQueriesParked)
+{
+    InSitUpWindow([this](TSitUp& sitUp) {
+        const int before = engine_->ParkedCount();
+        TakeTest(sitUp, "31");
+        EXPECT_EQ(engine_->ParkedCount(), before + 2);
+        TakeTest(sitUp, "abc");
+        EXPECT_EQ(engine_->ParkedCount(), before + 2) << "nothing typed, no query";
+    });
+}
+
 TEST_F(SitUpTest, OneResultADayAndTheHistoryListsThemNewestFirst)
 {
     InSitUpWindow([this](TSitUp& sitUp) {
