@@ -30,7 +30,7 @@ public:
     TShape* SitUpResult;
     TLabel* Label_Test1;
     TLabel* Label15;
-    // Shadows lie under the button panels, so they are made first.
+    // Black labels that show as the shadows of the button panels.
     TLabel* Label1;
     TLabel* Label2;
     TLabel* Label3;

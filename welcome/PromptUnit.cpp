@@ -50,10 +50,11 @@ TPrompt::TPrompt()
 void TPrompt::FormShow(QObject*)
 {
     HiPanel->SetCaption("Здравствуйте, " + Main->UserName + "!");
-    const std::string pictures = ExtractFilePath(Application->ExeName()) + "images/";
+    const std::string folder = ExtractFilePath(Application->ExeName());
+    const std::string pictures = folder + "images/";
     const std::string picture = Main->UserSex != 0 ? "ph2.jpg" : "ph1.jpg";
     CopyFileA(pictures + picture, pictures + "bg.jpg", false);
-    brw->Navigate(ExtractFilePath(Application->ExeName()) + "data/prompt.dta");
+    brw->Navigate(folder + "data/prompt.dta");
 }
 
 void TPrompt::SpeedButton1Click(QObject*)
