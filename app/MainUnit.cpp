@@ -24,6 +24,9 @@ constexpr int kHalfRange = 50;
 const TFont kMaroonBold{.Bold = true, .Color = clMaroon};
 const TFont kTealBold{.Bold = true, .Color = clTeal};
 
+// Relative to the working directory, which the installation's start-up sets.
+constexpr const char* kDatabase = "data/fit.db";
+
 // Rows 2 to 5 and the advice button are not there yet.
 constexpr const char* kLaterTest = "Этот тест появится в следующей версии программы.";
 constexpr const char* kLaterAdvice = "Рекомендации появятся в следующей версии программы.";
@@ -162,8 +165,12 @@ void TMain::MakeFooter()
 
 void TMain::FormCreate(QObject*)
 {
-    Query = new TADOSQL;
-    Query->Connect("data/fit.db");
+    auto* engine = new TADOSQL;
+    Query = engine;
+    engine->Connect(kDatabase);
+    if (const std::string reason = engine->ReadOnlyReason(); !reason.empty())
+        ShowMessage(std::string("База данных \"") + kDatabase + "\" открыта только для чтения: " +
+                    reason + ".\nНовые пользователи и результаты сохраняться не будут.");
 }
 
 void TMain::FormShow(QObject*)

@@ -48,6 +48,9 @@ public:
     int FieldCount() override;
     void CloseQuery() override;
 
+    // Why the database can only be read ("" when it can be written, or is not connected).
+    std::string ReadOnlyReason() const { return DBConnection ? DBConnection->ReadOnlyReason() : ""; }
+
     // How many queries wait on the stack (0 before Connect).
     int ParkedCount() const { return ParkedQueries ? ParkedQueries->Count() : 0; }
 

@@ -170,12 +170,14 @@ void TSitUp::SpeedButton1Click(QObject*)
                                 user + "," + IntToStr(score) + ", " + day + ")");
         // Marking the test as taken without a stored result would show a score that is not there.
         if (stored >= 0)
-            query->Execute("UPDATE users SET Test1=1 WHERE id=" + user);
+            stored = query->Execute("UPDATE users SET Test1=1 WHERE id=" + user);
     }
     query->CloseQuery();
-    ShowLastResult();
+    // Told before the refresh, which may fail for the same reason (a database held by another
+    // program) and would then leave its own error alone on the screen.
     if (stored < 0)
         ShowMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
+    ShowLastResult();
 }
 
 void TSitUp::SpeedButton_HistoryClick(QObject*)

@@ -42,9 +42,34 @@ std::optional<Number> ParseNumber(const std::string& text)
     return parsed;
 }
 
+// What the engine's error means for the person, for the errors a desk program meets: another
+// program holding the file, a file that may not be written, a damaged file, a full disk.
+const char* Explanation(int code)
+{
+    switch (code & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "база данных занята другой программой";
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+        return "база данных доступна только для чтения";
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+        return "файл базы данных повреждён";
+    case SQLITE_FULL:
+        return "на диске нет места";
+    case SQLITE_IOERR:
+        return "ошибка чтения или записи файла базы данных";
+    default:
+        return nullptr;
+    }
+}
+
 [[noreturn]] void RaiseProvider(sqlite3* db)
 {
-    throw EProviderError(sqlite3_errmsg(db));
+    const char* explanation = Explanation(sqlite3_extended_errcode(db));
+    const std::string message = sqlite3_errmsg(db);
+    throw EProviderError(explanation ? std::string(explanation) + " (" + message + ")" : message);
 }
 
 // One compiled statement. The text must hold exactly one statement: a second one after it is
@@ -183,24 +208,72 @@ std::string TADOConnection::DataSource() const
     return ConnectionSetting(ConnectionString, "data source");
 }
 
+namespace {
+
+[[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason)
+{
+    throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
+}
+
+// The first fault a quick check of the whole file finds, or nothing when the file is sound.
+std::optional<std::string> DamageFound(sqlite3* db)
+{
+    std::string verdict;
+    const auto keepFirst = [](void* out, int, char** values, char**) {
+        auto& text = *static_cast<std::string*>(out);
+        if (text.empty() && values[0])
+            text = values[0];
+        return 0;
+    };
+    char* error = nullptr;
+    if (sqlite3_exec(db, "PRAGMA quick_check(1)", keepFirst, &verdict, &error) != SQLITE_OK) {
+        verdict = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        return verdict;
+    }
+    if (verdict == "ok")
+        return std::nullopt;
+    return verdict;
+}
+
+} // namespace
+
 void TADOConnection::Open()
 {
     if (db_ != nullptr)
         return;
     const std::string path = DataSource();
-    const auto fail = [&](const std::string& reason) {
-        throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
-    };
     if (path.empty())
-        fail("в строке подключения не указан источник данных (Data Source)");
-    const int flags = Mode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE;
+        RaiseOpenError(path, "в строке подключения не указан источник данных (Data Source)");
+    sqlite3* db = OpenFile(path, Mode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
+    readOnlyReason_.clear();
+    if (Mode != cmRead && sqlite3_db_readonly(db, "main") == 1) {
+        readOnlyReason_ = "файл защищён от записи";
+    } else if (Mode != cmRead) {
+        // Writing into a damaged file can only lose more of it: what can still be read is.
+        if (const auto damage = DamageFound(db)) {
+            sqlite3_close(db);
+            db = OpenFile(path, SQLITE_OPEN_READONLY);
+            readOnlyReason_ = "файл повреждён (" + *damage + ")";
+        }
+    }
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+    sqlite3_create_function_v2(db, "DateValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                               DateValueFunction, nullptr, nullptr, nullptr);
+    db_ = db;
+}
+
+sqlite3* TADOConnection::OpenFile(const std::string& path, int flags) const
+{
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     const std::string openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
-        fail(FileExists(path) ? openError : "файл не найден");
+        RaiseOpenError(path, FileExists(path) ? openError : "файл не найден");
     }
+    // Another program may hold the file for a moment; every statement waits that long for it.
+    sqlite3_busy_timeout(db, CommandTimeout * 1000);
     // Reading the schema is what tells a damaged or foreign file from a database; an empty file
     // opens as an empty database, which no installation ships.
     char* error = nullptr;
@@ -211,20 +284,15 @@ void TADOConnection::Open()
     };
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", countTables, &tables, &error) !=
             SQLITE_OK || tables == 0) {
-        const std::string reason = error ? error : "файл пуст или не является базой данных";
+        const char* explanation = error ? Explanation(sqlite3_extended_errcode(db)) : nullptr;
+        std::string reason = error ? error : "файл пуст или не является базой данных";
+        if (explanation)
+            reason = std::string(explanation) + " (" + reason + ")";
         sqlite3_free(error);
         sqlite3_close(db);
-        fail(reason);
+        RaiseOpenError(path, reason);
     }
-    if (Mode != cmRead && sqlite3_db_readonly(db, "main") == 1) {
-        sqlite3_close(db);
-        fail("файл доступен только для чтения");
-    }
-    sqlite3_busy_timeout(db, CommandTimeout * 1000);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
-    sqlite3_create_function_v2(db, "DateValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               DateValueFunction, nullptr, nullptr, nullptr);
-    db_ = db;
+    return db;
 }
 
 void TADOConnection::Close()
@@ -233,6 +301,7 @@ void TADOConnection::Close()
         return;
     sqlite3_close_v2(db_);
     db_ = nullptr;
+    readOnlyReason_.clear();
 }
 
 // --- TField -----------------------------------------------------------------------------------
@@ -371,7 +440,10 @@ std::string TField::AsString() const
 
 TADOQuery::TADOQuery()
 {
-    SQL.OnChange = [this] { Close(); };
+    SQL.OnChange = [this] {
+        Close();
+        openFailure_.clear();
+    };
 }
 
 sqlite3* TADOQuery::Database() const
@@ -393,13 +465,25 @@ void TADOQuery::RequireActive(const char* operation) const
 {
     if (!active_)
         throw EDatabaseError(std::string("Операция \"") + operation +
-                             "\" невозможна: набор данных закрыт");
+                             "\" невозможна: набор данных закрыт" +
+                             (openFailure_.empty() ? "" : " — " + openFailure_));
 }
 
 void TADOQuery::Open()
 {
     if (active_)
         return;
+    openFailure_.clear();
+    try {
+        ReadResult();
+    } catch (const Exception& error) {
+        openFailure_ = error.Message();
+        throw;
+    }
+}
+
+void TADOQuery::ReadResult()
+{
     sqlite3* db = Database();
     Statement statement(db, StatementText());
     const int columns = sqlite3_column_count(statement.get());

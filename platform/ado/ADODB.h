@@ -46,18 +46,25 @@ public:
     std::string ConnectionString;
     TConnectMode Mode = cmUnknown;
     // Seconds a statement waits for a database that another program holds locked.
-    int CommandTimeout = 3;
+    int CommandTimeout = 1;
 
     // Opens an existing database file; never creates one. Raises EProviderError naming the file.
+    // A file that may not be written, or that is damaged, is opened for reading only.
     void Open();
     void Close();
     bool Connected() const { return db_ != nullptr; }
+    // Why a connection asked to write can only read ("" when it can write).
+    const std::string& ReadOnlyReason() const { return readOnlyReason_; }
 
     std::string DataSource() const;
     sqlite3* Handle() const { return db_; }
 
 private:
+    // Opens the file with SQLite's flags and reads its schema; raises naming the file.
+    sqlite3* OpenFile(const std::string& path, int flags) const;
+
     sqlite3* db_ = nullptr;
+    std::string readOnlyReason_;
 };
 
 // One value of a result row, as the engine gave it.
@@ -134,9 +141,11 @@ private:
     sqlite3* Database() const;
     std::string StatementText() const;
     void RequireActive(const char* operation) const;
+    void ReadResult();
     void Reopen();
 
     bool active_ = false;
+    std::string openFailure_;  // why the last Open of this text failed, told with later refusals
     bool eof_ = true;
     bool bof_ = true;
     int row_ = 0;

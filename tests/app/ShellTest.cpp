@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 
 #include "app/MainUnit.h"
 #include "app/Settings.h"
 #include "situp/SitUpUnit.h"
+#include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 #include "users/LogoUnit.h"
 #include "users/RegistUnit.h"
@@ -16,6 +18,7 @@
 namespace {
 
 using namespace formtest;
+using steps::CreateUser;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
@@ -28,13 +31,6 @@ const char* const kAnnaConfirmation =
 
 class ShellTest : public WindowsTest {
 protected:
-    // The new-user dialog's steps for a name, confirmed with `answer`.
-    static void CreateUser(TRegist& regist, const std::string& name, int answer = IDYES)
-    {
-        Type(regist.Edit1, name);
-        Messages().AnswerNextQuestion(answer);
-        Click(regist.SpeedButton1);
-    }
     static std::vector<std::string> Items(TListBox* list)
     {
         std::vector<std::string> items;
@@ -147,6 +143,82 @@ TEST_F(ShellTest, ANameWithAnApostropheIsStoredAndFoundAgain)
     const auto statements = TakeStatements();
     EXPECT_EQ(statements.at(2), "insert into users (Name,Age,Sex) values ('O''Brien',1981,1)");
 }
+
+struct HostileName {
+    const char* label;
+    std::string name;
+};
+
+void PrintTo(const HostileName& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+class HostileNameTest : public ShellTest, public ::testing::WithParamInterface<HostileName> {
+protected:
+    static std::string Hex(const std::string& bytes)
+    {
+        static const char digits[] = "0123456789ABCDEF";
+        std::string hex;
+        for (const unsigned char byte : bytes)
+            hex += {digits[byte >> 4], digits[byte & 15]};
+        return hex;
+    }
+};
+
+// Whatever a name holds goes into the new-user dialog's statements as text and nothing else:
+// it is stored byte for byte, chosen again by that name, and every table stays as it was.
+TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
+{
+    const std::string name = GetParam().name;
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1970, 0, 0);"
+                "INSERT INTO TestResults VALUES (1, 3, 50, '2006-03-01');"
+                "INSERT INTO SitUpTest VALUES (25, 0, 40, 10);");
+    const std::string schema = Table("select type, name, sql from sqlite_master order by name");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        Click(logo.SpeedButton1);
+        Messages().Take();
+        ClickItem(logo.UsList, 0);
+        Click(logo.Begin);
+    });
+    Driver().Expect<TRegist>([&name](TRegist& regist) {
+        regist.Edit1->SetText(name);  // as pasted: no keyboard types a control character
+        Messages().AnswerNextQuestion(IDYES);
+        Click(regist.SpeedButton1);
+        Messages().Take();
+    });
+    Driver().Expect<TPrompt>([](TPrompt& prompt) { Click(prompt.SpeedButton1); });
+    Main->Show();
+
+    EXPECT_EQ(Table("select hex(Name) from users where id <> 3"), Hex(name) + "\n");
+    EXPECT_EQ(Main->UserName, name);
+    EXPECT_EQ(Main->UserID + "\n", Table("select id from users where id <> 3"));
+    EXPECT_EQ(Table("select type, name, sql from sqlite_master order by name"), schema);
+    EXPECT_EQ(Table("select id, Name from users where id = 3"), "3|Вера\n");
+    EXPECT_EQ(Table("select * from TestResults"), "1|3|50|2006-03-01\n");
+    EXPECT_EQ(Table("select count(*) from SitUpTest"), "1\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest, ::testing::Values(
+    HostileName{"a statement of its own", "'; DROP TABLE users; --"},
+    HostileName{"a statement closing the values", "Bobby'), ('x', 1, 1); DROP TABLE TestResults; --"},
+    HostileName{"quotes, backslashes and wildcards", "\"Анна\" \\' %_* ''"},
+    HostileName{"10,000 characters", [] {
+        std::string name;
+        for (int i = 0; i < 10000; ++i)
+            name += i % 2 ? "я" : "Z";
+        return name;
+    }()},
+    HostileName{"control characters", "Анна\tБорис\x01\x1b[31m\x7f"},
+    HostileName{"emoji", "Анна 💪🏽 👩‍👩‍👧"},
+    HostileName{"blanks only", "   "}),
+    [](const auto& info) {
+        std::string label = info.param.label;
+        for (char& c : label)
+            if (!std::isalnum(static_cast<unsigned char>(c)))
+                c = '_';
+        return label;
+    });
 
 TEST_F(ShellTest, TheNewUserDialogRefusesAnEmptyOrTakenNameAndStoresNothingOnNo)
 {

@@ -11,8 +11,15 @@ namespace fs = std::filesystem;
 
 void WindowsTest::MakeWindows(const std::string& rows)
 {
+    MakeWindowsOver([](const std::string&) {}, rows);
+}
+
+void WindowsTest::MakeWindowsOver(const std::function<void(const std::string&)>& change,
+                                  const std::string& rows)
+{
     InstallContent();
     MakeTestDatabase(folder_.Path("data/fit.db"), rows);
+    change(folder_.Path("data/fit.db"));
     CreateWindowsAndRecord();
 }
 

@@ -62,6 +62,10 @@ protected:
     void MakeWindows(const std::string& rows = "");
     // The same installation with no database in it.
     void MakeWindowsWithoutDatabase();
+    // The database made from `rows`, then changed by `change` (given its path) before the
+    // windows are made: damaged, protected, held.
+    void MakeWindowsOver(const std::function<void(const std::string& database)>& change,
+                         const std::string& rows = "");
     void TearDown() override;
 
     std::string Table(const std::string& sql) const { return QueryText(folder_.Path("data/fit.db"), sql); }

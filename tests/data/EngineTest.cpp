@@ -196,9 +196,16 @@ TEST_F(EngineTest, RefreshOpensAnIdleQueryThatHasText)
 
 TEST_F(EngineTest, ALogThatCannotBeWrittenIsLostSilently)
 {
-    ExeFolderSource = [this] { return folder_.Path("no/such/folder/"); };
-    EXPECT_FALSE(engine_.Select("select * from nosuch"));
-    EXPECT_EQ(engine_.GetLastError(), "UnknowError");
+    // A folder that is not there, and a log that is a folder (which stops root as well).
+    std::filesystem::create_directories(folder_.Path("taken/SQLError.log"));
+    for (const char* folder : {"no/such/folder/", "taken/"}) {
+        ExeFolderSource = [this, folder] { return folder_.Path(folder); };
+        EXPECT_FALSE(engine_.Select("select * from nosuch"));
+        EXPECT_EQ(engine_.GetLastError(), "UnknowError");
+        EXPECT_EQ(engine_.Execute("update nosuch set x=1"), -1);
+        EXPECT_EQ(engine_.GetLastError(), "Uncknown error");
+    }
+    EXPECT_TRUE(engine_.Select("select * from users")) << "the engine goes on";
 }
 
 TEST_F(EngineTest, DisconnectClosesTheConnection)

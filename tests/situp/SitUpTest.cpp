@@ -12,11 +12,14 @@
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 #include "users/LogoUnit.h"
+#include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 
 namespace {
 
 using namespace formtest;
+using steps::InSitUpWindow;
+using steps::TakeTest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -37,26 +40,6 @@ protected:
         TakeStatements();
     }
 
-    // Inside the sit-up window: "Пройти тест", then `typed` and the key that leaves the result
-    // dialog (Enter, or Escape).
-    static void TakeTest(TSitUp& sitUp, const std::string& typed, const char* leave = "\r")
-    {
-        Driver().Expect<TInputResDlg>([typed, leave](TInputResDlg& dialog) {
-            EXPECT_EQ(dialog.ED_Result->Text(), "") << "every show starts empty";
-            EXPECT_TRUE(dialog.ED_Result->hasFocus());
-            Type(dialog.ED_Result, typed + leave);
-        });
-        Click(sitUp.SpeedButton6);
-    }
-    // Opens the sit-up window, runs `steps` in it and leaves with " Выход".
-    void InSitUpWindow(std::function<void(TSitUp&)> steps)
-    {
-        Driver().Expect<TSitUp>([steps](TSitUp& sitUp) {
-            steps(sitUp);
-            Click(sitUp.SpeedButton8);
-        });
-        Click(Main->SpeedButton1);
-    }
     std::string Results() const { return Table("select TestID, UserID, Result, Dt from TestResults order by Dt"); }
     static bool Visible(QWidget* control) { return control->isVisibleTo(control->window()); }
 };

@@ -1,0 +1,206 @@
+// A database file that is missing, damaged or write-protected: the person is told, naming the
+// file, what can still be read is shown, and nothing crashes.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <random>
+
+#include "app/MainUnit.h"
+#include "tests/common/Steps.h"
+#include "tests/common/WindowsFixture.h"
+#include "users/LogoUnit.h"
+#include "users/RegistUnit.h"
+
+namespace {
+
+using namespace formtest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+// Two people and enough results to fill pages well after theirs.
+const char* const kPeopleAndResults =
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Анна', 1981, 0, 0);"
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);"
+    "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
+    " INSERT INTO TestResults SELECT 1, 7, i % 100, date('2000-01-01', '+' || i || ' days') FROM n;";
+
+// Keeps a file from being written, also for root, whom permissions do not stop: root gets the
+// file system's immutable flag instead. Undone when it ends.
+class WriteProtection {
+public:
+    explicit WriteProtection(std::string path) : path_(std::move(path))
+    {
+        protected_ = ::geteuid() == 0 ? SetImmutable(true) : ::chmod(path_.c_str(), 0444) == 0;
+    }
+    ~WriteProtection()
+    {
+        if (protected_ && !(::geteuid() == 0 ? SetImmutable(false) : ::chmod(path_.c_str(), 0644) == 0))
+            ADD_FAILURE() << "could not lift the protection of " << path_;
+    }
+    WriteProtection(const WriteProtection&) = delete;
+    WriteProtection& operator=(const WriteProtection&) = delete;
+
+    bool Holds() const { return protected_; }
+
+private:
+    bool SetImmutable(bool on) const
+    {
+        const int fd = ::open(path_.c_str(), O_RDONLY);
+        int flags = 0;
+        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        if (fd >= 0)
+            ::close(fd);
+        return done;
+    }
+
+    std::string path_;
+    bool protected_ = false;
+};
+
+enum class Damage { Missing, RandomBytes, Empty, Truncated, PageOverwritten, WriteProtected };
+
+struct DamageCase {
+    const char* name;
+    Damage damage;
+    vcl::MessageKind kind;
+    const char* told;  // what the message says besides naming the file
+    bool usersListed;
+};
+
+void PrintTo(const DamageCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DamagedDatabaseTest : public WindowsTest, public ::testing::WithParamInterface<DamageCase> {
+protected:
+    void Apply(Damage damage, const std::string& database)
+    {
+        namespace fs = std::filesystem;
+        switch (damage) {
+        case Damage::Missing:
+            fs::remove(database);
+            break;
+        case Damage::RandomBytes:
+            std::ofstream(database, std::ios::binary | std::ios::trunc) << RandomBytes(8192);
+            break;
+        case Damage::PageOverwritten: {
+            // The last page holds results, well away from the people's.
+            std::fstream file(database, std::ios::binary | std::ios::in | std::ios::out);
+            file.seekp(static_cast<std::streamoff>(fs::file_size(database)) - kPageSize);
+            file << RandomBytes(kPageSize);
+            break;
+        }
+        case Damage::Empty:
+            fs::resize_file(database, 0);
+            break;
+        case Damage::Truncated:
+            fs::resize_file(database, fs::file_size(database) / 2);
+            break;
+        case Damage::WriteProtected:
+            protection_.emplace(database);
+            break;
+        }
+    }
+    static constexpr int kPageSize = 4096;
+
+    static std::string RandomBytes(std::size_t count)
+    {
+        std::mt19937 random(7);
+        std::string bytes(count, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random());
+        return bytes;
+    }
+    static std::vector<std::string> Items(TListBox* list)
+    {
+        std::vector<std::string> items;
+        for (int i = 0; i < list->count(); ++i)
+            items.push_back(list->ItemText(i));
+        return items;
+    }
+
+    std::optional<WriteProtection> protection_;
+};
+
+TEST_P(DamagedDatabaseTest, IsReportedNamingTheFileAndWhatCanBeReadIsShown)
+{
+    const DamageCase& c = GetParam();
+    MakeWindowsOver([&](const std::string& database) { Apply(c.damage, database); }, kPeopleAndResults);
+    if (protection_ && !protection_->Holds())
+        GTEST_SKIP() << "this file system cannot write-protect a file for root";
+
+    const auto shown = Messages().Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, c.kind);
+    EXPECT_THAT(shown[0].Text, HasSubstr("\"data/fit.db\""));
+    EXPECT_THAT(shown[0].Text, HasSubstr(c.told));
+    Driver().Expect<TLogoForm>([&](TLogoForm& logo) {
+        if (c.usersListed)
+            EXPECT_THAT(Items(logo.UsList), ElementsAre("Борис", "Анна"));
+        else
+            EXPECT_THAT(Items(logo.UsList), IsEmpty());
+        Click(logo.SpeedButton3);
+    });
+    Application->Run();
+    EXPECT_FALSE(Main->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedDatabaseTest, ::testing::Values(
+    DamageCase{"missing", Damage::Missing, vcl::MessageKind::Error, "файл не найден", false},
+    DamageCase{"random bytes", Damage::RandomBytes, vcl::MessageKind::Error, "повреждён", false},
+    DamageCase{"empty", Damage::Empty, vcl::MessageKind::Error, "файл пуст", false},
+    DamageCase{"cut in half", Damage::Truncated, vcl::MessageKind::Error, "повреждён", false},
+    DamageCase{"a page overwritten", Damage::PageOverwritten, vcl::MessageKind::Message,
+               "открыта только для чтения: файл повреждён", true},
+    DamageCase{"write-protected", Damage::WriteProtected, vcl::MessageKind::Message,
+               "открыта только для чтения: файл защищён от записи", true}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+class ProtectedDatabaseTest : public WindowsTest {
+protected:
+    std::optional<WriteProtection> protection_;
+};
+
+TEST_F(ProtectedDatabaseTest, SavesAreReportedUnsavedAndTheFileStaysAsItWas)
+{
+    std::string before;
+    MakeWindowsOver([&](const std::string& database) {
+        before = ReadFileBytes(database);
+        protection_.emplace(database);
+    }, kPeopleAndResults);
+    if (!protection_->Holds())
+        GTEST_SKIP() << "this file system cannot write-protect a file for root";
+    Messages().Take();
+
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        steps::CreateUser(regist, "Вера");
+        EXPECT_EQ(Messages().Take().back().Text, "Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        Click(regist.SpeedButton2);
+    });
+    EXPECT_EQ(Regist->ShowModal(), mrCancel);
+    EXPECT_TRUE(ReadFileBytes(folder_.Path("data/fit.db")) == before) << "the file was changed";
+    EXPECT_THAT(File("SQLError.log"), HasSubstr("insert into users"));
+}
+
+} // namespace
