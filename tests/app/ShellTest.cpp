@@ -31,13 +31,6 @@ const char* const kAnnaConfirmation =
 
 class ShellTest : public WindowsTest {
 protected:
-    static std::vector<std::string> Items(TListBox* list)
-    {
-        std::vector<std::string> items;
-        for (int i = 0; i < list->count(); ++i)
-            items.push_back(list->ItemText(i));
-        return items;
-    }
     static bool Visible(QWidget* control) { return control->isVisibleTo(control->window()); }
 };
 

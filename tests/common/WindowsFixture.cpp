@@ -5,6 +5,7 @@
 
 #include "app/MainUnit.h"
 #include "app/Windows.h"
+#include "platform/vcl/StdCtrls.h"
 #include "platform/win32/Windows.h"
 
 namespace fs = std::filesystem;
@@ -67,6 +68,14 @@ void WindowsTest::TearDown()
         return;
     fs::current_path(savedDirectory_);
     ShellLaunch = savedLaunch_;
+}
+
+std::vector<std::string> WindowsTest::Items(const TListBox* list)
+{
+    std::vector<std::string> items;
+    for (int i = 0; i < list->count(); ++i)
+        items.push_back(list->ItemText(i));
+    return items;
 }
 
 std::vector<std::string> WindowsTest::TakeStatements()

@@ -68,6 +68,8 @@ protected:
                          const std::string& rows = "");
     void TearDown() override;
 
+    // The texts of a list's items, in order.
+    static std::vector<std::string> Items(const TListBox* list);
     std::string Table(const std::string& sql) const { return QueryText(folder_.Path("data/fit.db"), sql); }
     std::string File(const std::string& name) const { return ReadFileBytes(folder_.Path(name)); }
     // The statements sent since the last call.

@@ -127,13 +127,6 @@ protected:
             byte = static_cast<char>(random());
         return bytes;
     }
-    static std::vector<std::string> Items(TListBox* list)
-    {
-        std::vector<std::string> items;
-        for (int i = 0; i < list->count(); ++i)
-            items.push_back(list->ItemText(i));
-        return items;
-    }
 
     std::optional<WriteProtection> protection_;
 };
