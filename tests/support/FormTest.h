@@ -49,7 +49,6 @@
 #include <deque>
 #include <functional>
 #include <ostream>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -62,7 +61,19 @@ class TListBox;
 
 namespace formtest {
 
-using Where = std::source_location;
+// Where a test step was written, for its failure message. Only the file and line builtins:
+// std::source_location needs one that clang 14 lacks, and the sanitizer build uses clang.
+struct Where {
+    static constexpr Where current(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+    {
+        return {file, line};
+    }
+    constexpr const char* file_name() const { return file; }
+    constexpr unsigned line() const { return lineNumber; }
+
+    const char* file;
+    unsigned lineNumber;
+};
 
 // ---- Message boxes
 
