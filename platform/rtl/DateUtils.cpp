@@ -161,8 +161,10 @@ std::optional<TDateTime> TryStrToDate(const std::string& text)
         while (p + run < pattern.size() && pattern[p + run] == letter)
             ++run;
         if (letter == 'd' || letter == 'M' || letter == 'y') {
+            // A two-digit year field reads two digits: a year of another century in it would
+            // not be written back as it was read.
             int digits = 0;
-            const int value = ReadNumber(text, pos, letter == 'y' ? 4 : 2, digits);
+            const int value = ReadNumber(text, pos, letter == 'y' && run >= 4 ? 4 : 2, digits);
             if (value < 0)
                 return std::nullopt;
             if (letter == 'd')

@@ -125,6 +125,14 @@ TEST_F(FormatsTest, RejectsTextThatIsNotADate)
     EXPECT_EQ(TryStrToDate("5.3.2006"), EncodeDate(2006, 3, 5));
 }
 
+TEST_F(FormatsTest, ATwoDigitYearFieldTakesTwoDigits)
+{
+    Use("dd.MM.yy");
+    EXPECT_EQ(TryStrToDate("31.12.99"), EncodeDate(2099, 12, 31));
+    for (const char* text : {"31.12.1999", "31.12.2006", "31.12.199"})
+        EXPECT_FALSE(TryStrToDate(text).has_value()) << text;
+}
+
 TEST(FormatSettings, ComeFromTheLocale)
 {
     const TFormatSettings ru = TFormatSettings::ForLocale("ru_RU");
