@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "advice/RecommendUnit.h"
 #include "app/Looks.h"
 #include "app/Pictures.h"
 #include "app/Settings.h"
@@ -26,10 +27,6 @@ const TFont kTealBold{.Bold = true, .Color = clTeal};
 
 // Relative to the working directory, which the installation's start-up sets.
 constexpr const char* kDatabase = "data/fit.db";
-
-// Rows 2 to 5 and the advice button are not there yet.
-constexpr const char* kLaterTest = "Этот тест появится в следующей версии программы.";
-constexpr const char* kLaterAdvice = "Рекомендации появятся в следующей версии программы.";
 
 } // namespace
 
@@ -247,29 +244,33 @@ void TMain::SpeedButton1Click(QObject*)
     SitUp->ShowModal();
 }
 
+// Rows 2 to 5 say which test is planned for them.
 void TMain::SpeedButton2Click(QObject*)
 {
-    ShowMessage(kLaterTest);
+    ShowMessage("Тест на отжимания появится в следующей версии программы.");
 }
 
 void TMain::SpeedButton3Click(QObject*)
 {
-    ShowMessage(kLaterTest);
+    ShowMessage("Тест на приседания появится в следующей версии программы.");
 }
 
 void TMain::SpeedButton4Click(QObject*)
 {
-    ShowMessage(kLaterTest);
+    ShowMessage("Тест на гибкость появится в следующей версии программы.");
 }
 
 void TMain::SpeedButton5Click(QObject*)
 {
-    ShowMessage(kLaterTest);
+    ShowMessage("Тест Руфье — проверка сердца по пульсу — появится в следующей версии программы.");
 }
 
 void TMain::SpeedButton6Click(QObject*)
 {
-    ShowMessage(kLaterAdvice);
+    // Made when first asked for rather than at start, which it would only make slower.
+    if (Recommendations == nullptr)
+        Application->CreateForm(Recommendations);
+    Recommendations->ShowModal();
 }
 
 void TMain::SpeedButton7Click(QObject*)

@@ -443,15 +443,4 @@ TEST_F(ShellTest, TheWebSiteOpensWithoutAShell)
     EXPECT_THAT(TakeLaunches(), ElementsAre(open, open, open));
 }
 
-TEST_F(ShellTest, TestsToComeSayTheyComeLater)
-{
-    MakeWindows();
-    for (TSpeedButton* button : {Main->SpeedButton2, Main->SpeedButton3, Main->SpeedButton4, Main->SpeedButton5})
-        button->Click();
-    Main->SpeedButton6->Click();
-    const auto later = IsMessage("Этот тест появится в следующей версии программы.");
-    EXPECT_THAT(Messages().Take(), ElementsAre(later, later, later, later,
-                                               IsMessage("Рекомендации появятся в следующей версии программы.")));
-}
-
 } // namespace

@@ -1,0 +1,34 @@
+#pragma once
+// The sit-up history as a file a person can take elsewhere: CSV in UTF-8 without a byte order
+// mark, a header row, one row per result with its ISO date (and time, when it has one) and the
+// score in whole percent.
+
+#include <QDateTime>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/DateUtils.h"
+
+struct TSitUpRecord {
+    TDateTime Dt;
+    int Result;
+};
+
+// A stored date as the local date and time it stands for.
+QDateTime LocalDateTime(TDateTime value);
+
+// "2006-03-05", or "2006-03-05 18:30:00" for a time of day other than midnight.
+std::string IsoDateTime(TDateTime value);
+
+// The file's bytes: the header row, then the records in the order given; CRLF line ends.
+std::string HistoryCsv(const std::vector<TSitUpRecord>& records);
+
+// The name a save dialog proposes: "tavex-<name>-<YYYY-MM-DD>.csv", with what a file name
+// cannot or should not hold in the person's name (slashes, quotes, blanks, control
+// characters, ...) replaced by "_", and a long name cut short.
+std::string HistoryFileName(const std::string& userName, TDateTime day);
+
+// Writes the bytes to a temporary file beside `path` and renames it onto `path`: a write that
+// fails leaves no half file behind and an existing file as it was. False when it fails.
+bool WriteFileSafely(const std::string& path, const std::string& bytes);

@@ -1,0 +1,257 @@
+// "Сохранить историю…": the user's results as a CSV file on disk, through the save dialog;
+// and the save dialog itself.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QTimer>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <sys/resource.h>
+
+#include "app/MainUnit.h"
+#include "platform/vcl/SaveDialog.h"
+#include "tests/advice/RecommendFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace formtest;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class ExportTest : public RecommendTest {
+protected:
+    void SetUp() override
+    {
+        RecommendTest::SetUp();
+        savedChooser_ = vcl::ChooseSaveFile;
+        vcl::ChooseSaveFile = [this](const vcl::SaveFileRequest& request) {
+            requests_.push_back(request);
+            return answer_;
+        };
+        fs::create_directories(Out());
+    }
+    void TearDown() override
+    {
+        vcl::ChooseSaveFile = savedChooser_;
+        RecommendTest::TearDown();
+    }
+
+    void AddHistory()
+    {
+        AddResult(7, "2006-03-05 18:30:00", -16);
+        AddResult(7, "2006-02-20", 40);
+        AddResult(7, "2006-02-27", 59);
+        AddResult(8, "2006-02-25", 90);
+    }
+    // Clicks "Сохранить историю…" with the dialog answering `answer`.
+    void Save(std::optional<std::string> answer)
+    {
+        answer_ = std::move(answer);
+        InRecommendations([](TRecommendations& window) { Click(window.SpeedButton_Save); });
+    }
+    std::string Out(const std::string& name = "") const { return folder_.Path("out/" + name); }
+    std::set<std::string> Entries(const std::string& folder) const
+    {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.insert(entry.path().filename().string());
+        return names;
+    }
+    static void WriteBytes(const std::string& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    std::optional<std::string> answer_;
+    std::vector<vcl::SaveFileRequest> requests_;
+
+private:
+    std::function<std::optional<std::string>(const vcl::SaveFileRequest&)> savedChooser_;
+};
+
+const char* const kHistoryCsv =
+    "Дата,Результат\r\n"
+    "2006-02-20,40\r\n"
+    "2006-02-27,59\r\n"
+    "2006-03-05 18:30:00,-16\r\n";
+
+TEST_F(ExportTest, TheResultsAreWrittenOldestFirstWithAHeaderAndIsoDates)
+{
+    AddHistory();
+    Save(Out("история.csv"));
+    EXPECT_EQ(ReadFileBytes(Out("история.csv")), kHistoryCsv) << "UTF-8 without a byte order mark";
+    EXPECT_THAT(Entries(Out()), ElementsAre("история.csv")) << "no temporary file is left";
+    EXPECT_THAT(Messages().Take(), IsEmpty());
+
+    ASSERT_EQ(requests_.size(), 1u);
+    const vcl::SaveFileRequest& request = requests_[0];
+    EXPECT_EQ(request.Owner, Recommendations);
+    EXPECT_EQ(request.Title, "Сохранить историю");
+    EXPECT_THAT(request.Filter, HasSubstr("(*.csv)"));
+    EXPECT_EQ(request.DefaultExt, "csv");
+    EXPECT_EQ(request.FileName, "tavex-Борис-2006-03-05.csv");
+}
+
+TEST_F(ExportTest, AnExistingFileIsReplacedWhole)
+{
+    AddHistory();
+    WriteBytes(Out("history.csv"), std::string(1000, 'x'));
+    Save(Out("history.csv"));
+    EXPECT_EQ(ReadFileBytes(Out("history.csv")), kHistoryCsv);
+    EXPECT_THAT(Entries(Out()), ElementsAre("history.csv"));
+}
+
+TEST_F(ExportTest, AWriteThatFailsHalfWayLeavesTheExistingFileAsItWas)
+{
+    AddHistory();
+    WriteBytes(Out("history.csv"), "old history\n");
+    // Files may grow to 20 bytes only: the export's write fails after its first bytes.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 20;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    Save(Out("history.csv"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+
+    EXPECT_EQ(ReadFileBytes(Out("history.csv")), "old history\n");
+    EXPECT_THAT(Entries(Out()), ElementsAre("history.csv")) << "no half file is left";
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+        "Не удалось сохранить историю в файл \"" + Out("history.csv") +
+        "\".\nПроверьте, что папка существует и в неё можно записывать, и попробуйте ещё раз.")));
+}
+
+struct Unwritable {
+    const char* name;
+    const char* target;  // in out/, which holds the file "taken.csv"
+};
+
+using formtest::PrintTo;
+
+class UnwritableTest : public ExportTest, public ::testing::WithParamInterface<Unwritable> {};
+
+TEST_P(UnwritableTest, IsReportedNamingTheFileAndChangesNothing)
+{
+    AddHistory();
+    fs::create_directories(Out("folder"));
+    WriteBytes(Out("taken.csv"), "kept");
+    const std::string target = Out(GetParam().target);
+    Save(target);
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+        "Не удалось сохранить историю в файл \"" + target +
+        "\".\nПроверьте, что папка существует и в неё можно записывать, и попробуйте ещё раз.")));
+    EXPECT_THAT(Entries(Out()), ElementsAre("folder", "taken.csv"));
+    EXPECT_THAT(Entries(Out("folder")), IsEmpty());
+    EXPECT_EQ(ReadFileBytes(Out("taken.csv")), "kept");
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, UnwritableTest, ::testing::Values(
+    Unwritable{"InAMissingFolder", "missing/history.csv"},
+    Unwritable{"AFolder", "folder"},
+    Unwritable{"InsideAFile", "taken.csv/history.csv"}),
+    CaseName());
+
+TEST_F(ExportTest, ACancelledDialogWritesNothing)
+{
+    AddHistory();
+    Save(std::nullopt);
+    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_THAT(Entries(Out()), IsEmpty());
+    EXPECT_THAT(Messages().Take(), IsEmpty());
+}
+
+TEST_F(ExportTest, WithoutResultsThereIsNothingToSave)
+{
+    AddResult(8, "2006-02-25", 90);
+    Save(Out("history.csv"));
+    EXPECT_THAT(requests_, IsEmpty()) << "no dialog";
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Сохранять пока нечего: результатов ещё нет.")));
+    EXPECT_THAT(Entries(Out()), IsEmpty());
+}
+
+struct ProposedName {
+    const char* name;
+    std::string user;
+    std::string file;
+};
+
+class ProposedNameTest : public ExportTest, public ::testing::WithParamInterface<ProposedName> {};
+
+TEST_P(ProposedNameTest, HoldsTheUsersNameAndTheDayAsAFileNameCan)
+{
+    AddHistory();
+    Main->UserName = GetParam().user;
+    Save(std::nullopt);
+    ASSERT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(requests_[0].FileName, GetParam().file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProposedNameTest, ::testing::Values(
+    ProposedName{"Cyrillic", "Анна", "tavex-Анна-2006-03-05.csv"},
+    ProposedName{"QuotesCommasAndSlashes", "O'Brien, \"Jr\"/../x", "tavex-O'Brien,__Jr__.._x-2006-03-05.csv"},
+    ProposedName{"BlanksAndControls", " a\tb\nc:d*e?f<g>h|i\\j ", "tavex-_a_b_c_d_e_f_g_h_i_j_-2006-03-05.csv"},
+    ProposedName{"Empty", "", "tavex-2006-03-05.csv"},
+    ProposedName{"Long", std::string(50, 'z') + "Ё", "tavex-" + std::string(40, 'z') + "-2006-03-05.csv"}),
+    CaseName());
+
+// ---- The desktop's save dialog behind the seam
+
+class SaveDialogTest : public FormTest {
+protected:
+    // Runs `answer` on the file dialog once it is up, then Execute's result.
+    std::optional<std::string> Execute(const std::function<void(QFileDialog&)>& answer)
+    {
+        TSaveDialog dialog(nullptr);
+        dialog.Title = "Сохранить историю";
+        dialog.Filter = "Таблицы CSV (*.csv)";
+        dialog.FileName = "tavex-Анна.csv";
+        dialog.InitialDir = folder_.Root();
+        dialog.DefaultExt = "csv";
+        QTimer::singleShot(0, [answer] {
+            auto* shown = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (shown == nullptr) {
+                ADD_FAILURE() << "no file dialog came up";
+                return;
+            }
+            answer(*shown);
+        });
+        if (!dialog.Execute())
+            return std::nullopt;
+        return dialog.FileName;
+    }
+
+    TestFolder folder_;
+};
+
+TEST_F(SaveDialogTest, ProposesTheNameInTheFolderAndAddsTheExtension)
+{
+    const auto chosen = Execute([this](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Сохранить историю");
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.labelText(QFileDialog::Accept).toStdString(), "Сохранить");
+        EXPECT_EQ(dialog.labelText(QFileDialog::Reject).toStdString(), "Отмена");
+        EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(QString::fromStdString(folder_.Root())).canonicalPath());
+        EXPECT_EQ(dialog.selectedFiles().value(0).toStdString(), folder_.Path("tavex-Анна.csv"));
+        dialog.selectFile(QStringLiteral("моя история"));
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
+    EXPECT_EQ(chosen, folder_.Path("моя история.csv"));
+}
+
+TEST_F(SaveDialogTest, CancelledGivesNothing)
+{
+    EXPECT_EQ(Execute([](QFileDialog& dialog) { dialog.reject(); }), std::nullopt);
+}
+
+} // namespace
