@@ -149,6 +149,7 @@ void TMain::MakeFooter()
                         TFont{.Bold = true, .Underline = true, .Color = clTeal});
     Label17->setCursor(Qt::PointingHandCursor);
     Label17->OnClick = vcl::Bind(this, &TMain::Label17Click);
+    vcl::MakeTabStop(Label17);
 
     OkImg = new TImage(this);
     OkImg->SetBounds(288, 0, 20, 20);

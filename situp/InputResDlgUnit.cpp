@@ -17,6 +17,7 @@ TInputResDlg::TInputResDlg()
 
     ED_Result = new TEdit(this);
     ED_Result->SetBounds(63, 35, 120, 21);
+    vcl::SetAccessibleName(ED_Result, "Количество выполненных раз");
     Image1 = new TImage(this);
     Image1->SetBounds(0, 0, 244, 95);
     Image1->SetStretch(true);
@@ -25,6 +26,9 @@ TInputResDlg::TInputResDlg()
     SpeedButton1->OnClick = vcl::Bind(this, &TInputResDlg::SpeedButton1Click);
     SpeedButton2 = MakeButton(this, 136, 64, 81, 22, "Отмена");
     SpeedButton2->OnClick = vcl::Bind(this, &TInputResDlg::SpeedButton2Click);
+    // The field keeps the focus: Enter and Escape stand for the buttons.
+    for (TSpeedButton* button : {SpeedButton1, SpeedButton2})
+        button->setFocusPolicy(Qt::NoFocus);
     Label1 = MakeLabel(this, 10, 11, "Введите количество выполненых раз:", TFont{.Bold = true});
 
     OnShow = vcl::Bind(this, &TInputResDlg::FormShow);

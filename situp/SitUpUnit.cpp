@@ -50,6 +50,7 @@ TSitUp::TSitUp()
     Rich = new TRichEdit(Panel2);
     Rich->setGeometry(1, 129, 553, 303);
     vcl::SetAlign(Rich, alClient);
+    vcl::SetAccessibleName(Rich, "Инструкция к тесту");
 
     MakeIllustrations();
     MakeStatusColumn();
@@ -104,6 +105,7 @@ void TSitUp::MakeStatusColumn()
     MakePanelButton(Panel1, Panel8, SpeedButton8, 25, 255, 109, 22, " Выход", "glyph-exit.png",
                     blGlyphLeft);
     SpeedButton8->OnClick = vcl::Bind(this, &TSitUp::SpeedButton8Click);
+    EscapeButton = SpeedButton8;
 }
 
 void TSitUp::FormShow(QObject*)

@@ -31,6 +31,7 @@ TTest1History::TTest1History()
     HistoryList->SetColWidth(1, 149);
     HistoryList->SetDefaultRowHeight(14);
     HistoryList->SetColor(clPaleCyan);
+    vcl::SetAccessibleName(HistoryList, "История результатов");
 
     OnShow = vcl::Bind(this, &TTest1History::FormShow);
 }

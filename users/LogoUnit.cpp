@@ -38,6 +38,7 @@ TLogoForm::TLogoForm()
     UsList->setFrameShape(QFrame::StyledPanel);
     UsList->setFrameShadow(QFrame::Sunken);
     UsList->SetHint("Выберите своего пользователя или создайте нового");
+    vcl::SetAccessibleName(UsList, "Пользователи");
     UsList->OnDblClick = vcl::Bind(this, &TLogoForm::BeginClick);
 
     SpeedButton1 = MakeTextButton(176, 397, 201, 20, "Добавить пользователя",
@@ -58,6 +59,7 @@ TLogoForm::TLogoForm()
     Label4 = MakeLabel(this, 424, 412, "Разработка: Tavex", kNotice);
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->OnClick = vcl::Bind(this, &TLogoForm::Label8Click);
+    vcl::MakeTabStop(Label4);
     Label2 = MakeLabel(this, 424, 428, "© 2026 Tavex", kNotice);
     Label3 = MakeLabel(this, 12, 273, "Высказать свое мнение, а", kText);
     Label5 = MakeLabel(this, 12, 289, "также дать совет автору или", kText);
@@ -66,6 +68,7 @@ TLogoForm::TLogoForm()
     Label8 = MakeLabel(this, 12, 337, Settings::WebSite, kLink);
     Label8->setCursor(Qt::PointingHandCursor);
     Label8->OnClick = vcl::Bind(this, &TLogoForm::Label8Click);
+    vcl::MakeTabStop(Label8);
     Label9 = MakeLabel(this, 12, 353, "А также по E-mail:", kText);
     Label10 = MakeLabel(this, 12, 369, Settings::ContactEmail, kLink);
     Label10->setCursor(Qt::PointingHandCursor);
@@ -77,7 +80,10 @@ TLogoForm::TLogoForm()
 
     SpeedButton3 = MakeTextButton(8, 421, 169, 20, "<< Выйти из программы", "");
     SpeedButton3->OnClick = vcl::Bind(this, &TLogoForm::SpeedButton3Click);
+    EscapeButton = SpeedButton3;
 
+    // The list first; then going on, a new user, the links, and the two ways out.
+    vcl::SetTabOrder({UsList, Begin, SpeedButton1, Label8, Label4, SpeedButton3, SpeedButton2});
     UsList->setFocus();
     OnShow = vcl::Bind(this, &TLogoForm::FormShow);
 }

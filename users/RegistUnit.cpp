@@ -52,6 +52,11 @@ TRegist::TRegist()
     YearBox->SetBounds(136, 56, 89, 21);
     YearBox->SetColor(clPaleCyan);
     YearBox->SetItemHeight(13);
+    // Screen readers name each entry by its caption (a drop-down list by its choice, with the
+    // caption as its label).
+    Label1->setBuddy(Edit1);
+    Label2->setBuddy(SexBox);
+    Label3->setBuddy(YearBox);
     setTabOrder(Edit1, SexBox);
     setTabOrder(SexBox, YearBox);
 
@@ -59,6 +64,7 @@ TRegist::TRegist()
     SpeedButton1->OnClick = vcl::Bind(this, &TRegist::SpeedButton1Click);
     SpeedButton2 = MakeButton(this, 16, 88, 97, 22, "Отмена");
     SpeedButton2->OnClick = vcl::Bind(this, &TRegist::SpeedButton2Click);
+    EscapeButton = SpeedButton2;
 
     OnShow = vcl::Bind(this, &TRegist::FormShow);
 }

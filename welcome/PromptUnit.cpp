@@ -30,6 +30,12 @@ TPrompt::TPrompt()
     HiPanel->SetFont(arial);
     HiPanel->SetCaption("Здравствуйте!");
 
+    // Made before the button, so that Tab reads the page before going on.
+    brw = new TCppWebBrowser(this);
+    brw->SetBounds(0, 25, 640, 400);
+    brw->SetAlign(alClient);
+    vcl::SetAccessibleName(brw, "Приветствие");
+
     Panel1 = new TPanel(this);
     Panel1->SetBounds(0, 425, 640, 25);
     Panel1->SetAlign(alBottom);
@@ -39,10 +45,7 @@ TPrompt::TPrompt()
     SpeedButton1 = MakeButton(Panel1, 502, 4, 136, 17, "Продолжить >>");
     SpeedButton1->SetFont(TFont{.Name = "Arial", .Height = 13, .Bold = true, .Color = clNavy});
     SpeedButton1->OnClick = vcl::Bind(this, &TPrompt::SpeedButton1Click);
-
-    brw = new TCppWebBrowser(this);
-    brw->SetBounds(0, 25, 640, 400);
-    brw->SetAlign(alClient);
+    EscapeButton = SpeedButton1;
 
     OnShow = vcl::Bind(this, &TPrompt::FormShow);
 }

@@ -1,5 +1,7 @@
 #include "platform/vcl/Buttons.h"
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QStyle>
@@ -8,13 +10,35 @@
 
 TSpeedButton::TSpeedButton(QWidget* parent) : GraphicControl<QAbstractButton>(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    vcl::MakeTabStop(this);
     connect(this, &QAbstractButton::clicked, this, [this] { vcl::Fire(OnClick, this); });
 }
 
 void TSpeedButton::SetCaption(const std::string& caption)
 {
     setText(QString::fromStdString(caption));
+    NameAfterCaption();
+}
+
+void TSpeedButton::NameAfterCaption()
+{
+    const QString caption = text().trimmed();
+    setAccessibleName(caption.isEmpty() ? toolTip() : caption);
+}
+
+bool TSpeedButton::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTipChange)
+        NameAfterCaption();
+    return GraphicControl<QAbstractButton>::event(event);
+}
+
+void TSpeedButton::keyPressEvent(QKeyEvent* event)
+{
+    if (vcl::IsEnterKey(*event) && !event->isAutoRepeat())
+        click();
+    else
+        GraphicControl<QAbstractButton>::keyPressEvent(event);
 }
 
 std::string TSpeedButton::Caption() const
@@ -102,6 +126,9 @@ void TSpeedButton::paintEvent(QPaintEvent*)
     }
 
     textRect.translate(pressShift);
+    if (vcl::ShowsFocusMark(*this))
+        vcl::DrawFocusMark(painter, FocusMarkAround(painter.boundingRect(textRect, Qt::AlignCenter, caption)),
+                           palette().color(QPalette::ButtonText));
     if (isEnabled()) {
         painter.setPen(palette().color(QPalette::ButtonText));
         painter.drawText(textRect, Qt::AlignCenter, caption);
@@ -112,4 +139,14 @@ void TSpeedButton::paintEvent(QPaintEvent*)
         painter.setPen(QColor(128, 128, 128));
         painter.drawText(textRect, Qt::AlignCenter, caption);
     }
+}
+
+// Round the caption with a pixel to spare, inside the button; round the whole button when it
+// shows only a glyph.
+QRect TSpeedButton::FocusMarkAround(const QRect& textRect) const
+{
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    if (text().isEmpty())
+        return inside;
+    return textRect.adjusted(-2, -1, 2, 1).intersected(inside);
 }

@@ -1,7 +1,12 @@
 #pragma once
 // The flat speed button: a caption and a glyph on the left or the right, drawn on its parent's
-// face; a raised edge shows under the mouse, a sunken one while it is pressed. It takes no
-// keyboard focus.
+// face; a raised edge shows under the mouse, a sunken one while it is pressed.
+//
+// A keyboard reaches it with Tab (a click with the mouse leaves the focus where it was), Space
+// or Enter press it, and a dotted frame round its caption marks it while it has the focus. A
+// window whose field must keep the focus turns that off with setFocusPolicy(Qt::NoFocus).
+// Screen readers announce it by its caption without the blanks that place it (" Выход" as
+// "Выход"), a button that shows only a glyph by its hint.
 
 #include <QAbstractButton>
 #include <QImage>
@@ -33,12 +38,17 @@ public:
     void Click();
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
 private:
     static constexpr int kSpacing = 4;  // between glyph and caption
+
+    void NameAfterCaption();
+    QRect FocusMarkAround(const QRect& textRect) const;
 
     QImage glyph_;
     TButtonLayout layout_ = blGlyphLeft;

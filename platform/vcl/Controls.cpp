@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QPointer>
 
 #include <algorithm>
@@ -189,6 +190,45 @@ QImage LoadPicture(const std::string& path)
     if (!picture.load(QString::fromStdString(path)))
         throw Exception("Не удаётся загрузить картинку \"" + path + "\"");
     return picture;
+}
+
+void SetAccessibleName(QWidget* widget, const std::string& name)
+{
+    widget->setAccessibleName(QString::fromStdString(name));
+}
+
+void MakeTabStop(QWidget* widget)
+{
+    widget->setFocusPolicy(Qt::TabFocus);
+}
+
+void SetTabOrder(std::initializer_list<QWidget*> order)
+{
+    QWidget* previous = nullptr;
+    for (QWidget* widget : order) {
+        if (previous)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
+bool IsEnterKey(const QKeyEvent& event)
+{
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+bool ShowsFocusMark(const QWidget& widget)
+{
+    return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    painter.save();
+    painter.setPen(QPen(color, 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.restore();
 }
 
 void RegisterFontSubstitutes()

@@ -1,6 +1,7 @@
 #pragma once
 // What every control of the windows shares on top of its Qt class: places set the designer's
-// way, docking to an edge of the parent, colours and fonts as the designs give them, a hint.
+// way, docking to an edge of the parent, colours and fonts as the designs give them, a hint, and
+// what keyboard users and screen readers need.
 //
 // Place and size controls with SetBounds (or SetLeft, SetWidth, ...) rather than Qt's
 // setGeometry: docking and self-sizing panels then follow at once, also while the window is
@@ -16,9 +17,12 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <type_traits>
+
+class QKeyEvent;
 
 // A colour as the designs give it: an RGB value, or one of the desktop's own colours, which is
 // looked up in the application's palette when the colour is applied.
@@ -93,6 +97,29 @@ QImage LoadPicture(const std::string& path);
 
 // Lets the designs' fonts fall back on Liberation Sans, then DejaVu Sans.
 void RegisterFontSubstitutes();
+
+// What a screen reader announces for the control. Buttons and labels are announced by their
+// captions without it; fields, lists, the grid and the document views need one. A field with
+// its caption beside it may instead be that label's buddy (QLabel::setBuddy): a drop-down list
+// needs that, since screen readers on this desktop announce it by its choice and tell what it
+// is from the label.
+void SetAccessibleName(QWidget* widget, const std::string& name);
+
+// Makes a control that acts on a click a Tab stop that a click with the mouse does not take the
+// focus to, so the focus stays in a field. Speed buttons are made so; a link is made so with
+// this. Focused, either is pressed by Enter or Space and shows the focus mark.
+void MakeTabStop(QWidget* widget);
+bool IsEnterKey(const QKeyEvent& event);
+
+// Tab goes from each control to the next in `order`; without it, in the order they were made.
+// Only Tab stops take part, so make a link one first.
+void SetTabOrder(std::initializer_list<QWidget*> order);
+
+// The focus mark shows only once the focus in the window has been moved by the keyboard, so a
+// window looks as designed until the person uses Tab.
+bool ShowsFocusMark(const QWidget& widget);
+// The classic dotted frame, drawn just inside `rect`.
+void DrawFocusMark(QPainter& painter, const QRect& rect, const QColor& color);
 
 // Which palette roles a control's colour goes to.
 enum class ColorTarget {

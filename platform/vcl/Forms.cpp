@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Buttons.h"
 
 TApplication* Application = nullptr;
 
@@ -174,6 +175,19 @@ void TForm::closeEvent(QCloseEvent* event)
     }
     if (Application && Application->MainForm() == this)
         Application->Terminate();
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // A result already set (by a key-press handler that saw the Escape first) has ended the show.
+    if (event->key() != Qt::Key_Escape || !inModalShow_ || ModalResult != mrNone) {
+        Control<QWidget>::keyPressEvent(event);
+        return;
+    }
+    if (EscapeButton)
+        EscapeButton->click();
+    else
+        Close();
 }
 
 bool TForm::RunCloseHandler()

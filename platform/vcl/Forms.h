@@ -38,6 +38,7 @@
 
 class QApplication;
 class QKeyEvent;
+class TSpeedButton;
 
 constexpr int mrNone = 0;
 constexpr int mrOk = 1;
@@ -65,6 +66,10 @@ public:
     // The key-press handler then sees each typed character before the focused control does;
     // the character still goes on to that control unless the handler sets it to 0.
     bool KeyPreview = false;
+    // The way out of a window in a modal show ("Отмена", " Выход"): Escape that the focused
+    // control leaves alone clicks it. Without one, Escape closes the window as its title bar's
+    // close button does. Escape does nothing to a window that is not shown modally.
+    TSpeedButton* EscapeButton = nullptr;
 
     TNotifyEvent OnCreate;    // the form was made by Application->CreateForm
     TNotifyEvent OnShow;      // the form is about to become visible; a Close in it is honoured
@@ -95,6 +100,7 @@ public:
 protected:
     void setVisible(bool visible) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     friend class TApplication;

@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QPainter>
 #include <QtMath>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -79,6 +81,23 @@ void TLabel::FitToText()
     SetBounds(x(), y(), qCeil(width), qCeil(metrics.lineSpacing() * lines.size()));
 }
 
+void TLabel::paintEvent(QPaintEvent* event)
+{
+    GraphicControl<QLabel>::paintEvent(event);
+    if (vcl::ShowsFocusMark(*this)) {
+        QPainter painter(this);
+        vcl::DrawFocusMark(painter, rect(), palette().color(QPalette::WindowText));
+    }
+}
+
+void TLabel::keyPressEvent(QKeyEvent* event)
+{
+    if (OnClick && (vcl::IsEnterKey(*event) || event->key() == Qt::Key_Space) && !event->isAutoRepeat())
+        vcl::Fire(OnClick, this);
+    else
+        GraphicControl<QLabel>::keyPressEvent(event);
+}
+
 void TLabel::mousePressEvent(QMouseEvent* event)
 {
     if (!OnClick) {
@@ -153,6 +172,14 @@ void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
     Control<QListWidget>::mouseDoubleClickEvent(event);
     if (event->button() == Qt::LeftButton)
         vcl::Fire(OnDblClick, this);
+}
+
+void TListBox::keyPressEvent(QKeyEvent* event)
+{
+    if (vcl::IsEnterKey(*event) && !event->isAutoRepeat())
+        vcl::Fire(OnDblClick, this);
+    else
+        Control<QListWidget>::keyPressEvent(event);
 }
 
 // ---- TComboBox

@@ -1,7 +1,7 @@
 #pragma once
 // Labels, list boxes, drop-down lists and text fields: Qt's own classes under the designer
 // names, with the little the windows need beyond them (a label that can be clicked, a list
-// whose double-click also counts on its empty part, UTF-8 text).
+// whose double-click also counts on its empty part, UTF-8 text, their keyboard twins).
 
 #include <QComboBox>
 #include <QLabel>
@@ -17,6 +17,8 @@ class TLabel : public vcl::GraphicControl<QLabel> {
 public:
     explicit TLabel(QWidget* parent);
 
+    // A label bound to a click is a link; made a Tab stop (vcl::MakeTabStop), it is clicked by
+    // Enter or Space and shows the focus mark round its text.
     TNotifyEvent OnClick;
 
     void SetCaption(const std::string& caption);
@@ -28,6 +30,8 @@ public:
     void SetTransparent(bool transparent);
 
 protected:
+    void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -43,7 +47,8 @@ class TListBox : public vcl::Control<QListWidget> {
 public:
     explicit TListBox(QWidget* parent);
 
-    // A double-click anywhere in the list, on an item or not, the empty list included.
+    // A double-click anywhere in the list, on an item or not, the empty list included; and its
+    // keyboard twin, Enter while the list has the focus.
     TNotifyEvent OnDblClick;
 
     void AddItem(const std::string& text);
@@ -56,6 +61,7 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A drop-down list to choose from (no typing).

@@ -12,6 +12,7 @@
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 #include "users/LogoUnit.h"
+#include "tests/app/Keyboard.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 
@@ -76,6 +77,34 @@ TEST_F(SitUpTest, AFirstResultIsStoredAndBothWindowsShowIt)
     EXPECT_EQ(Main->SitUpResult->geometry(), QRect(105, 163, 29, 15));
     EXPECT_EQ(Main->SitUpResult->BrushColor(), clGreen);
     EXPECT_EQ(Main->Label9->Caption(), "Тест пройден(05.03.2006)");
+}
+
+TEST_F(SitUpTest, TheTestAndItsHistoryCanBeTakenWithTheKeyboardAlone)
+{
+    using namespace keyboard;
+    Activate(Main);
+    ASSERT_EQ(FocusName(), "Cит-Ап тест");
+    Driver().Expect<TSitUp>([this](TSitUp& sitUp) {
+        EXPECT_EQ(FocusName(), "Инструкция к тесту");
+        Driver().Expect<TInputResDlg>([](TInputResDlg&) { Press("31\r"); });
+        TabTo("Пройти тест");
+        Press("\r");
+        EXPECT_EQ(Results(), "1|7|59|2006-03-05\n");
+
+        Driver().Expect<TTest1History>([](TTest1History& history) {
+            EXPECT_EQ(FocusName(), "История результатов");
+            EXPECT_EQ(history.HistoryList->Cells(1, 1), "59%");
+            Press("\x1b");
+        });
+        Activate(&sitUp);
+        TabTo("История");
+        Press(" ");
+        Activate(&sitUp);
+        Press("\x1b");
+    });
+    Press(" ");
+    EXPECT_FALSE(SitUp->isVisible());
+    EXPECT_EQ(Main->Label_Test1->Caption(), "59%") << "Escape leaves the window as \" Выход\" does";
 }
 
 // The norms query is never closed and the status refresh leaves its users query open: each
