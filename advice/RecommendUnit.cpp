@@ -209,7 +209,6 @@ TRecommendations::TRecommendations()
     SetClientSize(kClientWidth, kClientHeight);
     SetColor(clBtnFace);
     SetFont(DefaultFont());
-    KeyPreview = true;
 
     Panel1 = new TPanel(this);
     Panel1->SetBounds(kClientWidth - kColumnWidth, 0, kColumnWidth, kClientHeight);
@@ -228,14 +227,15 @@ TRecommendations::TRecommendations()
     AdviceText->setGeometry(1, 1 + kChartHeight, Panel2->width() - 2, kClientHeight - 2 - kChartHeight);
     AdviceText->setFrameShape(QFrame::NoFrame);
     AdviceText->setOpenLinks(false);
-    AdviceText->setAccessibleName(QStringLiteral("Рекомендации"));
+    vcl::SetAccessibleName(AdviceText, "Советы и план на неделю");
     AdviceText->document()->setDocumentMargin(10);
     QPalette advicePalette = AdviceText->palette();
     advicePalette.setColor(QPalette::Base, clPaleCyan.ToQColor());
     AdviceText->setPalette(advicePalette);
 
+    EscapeButton = SpeedButton_Exit;
+
     OnShow = vcl::Bind(this, &TRecommendations::FormShow);
-    OnKeyPress = vcl::Bind(this, &TRecommendations::FormKeyPress);
 }
 
 TRecommendations::~TRecommendations()
@@ -320,7 +320,7 @@ void TRecommendations::MakeChart()
     Chart->setGeometry(1, 1, Panel2->width() - 2, kChartHeight);
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setFocusPolicy(Qt::NoFocus);
-    Chart->setAccessibleName(QStringLiteral("График результатов Сит-Ап теста"));
+    vcl::SetAccessibleName(Chart, "График результатов Сит-Ап теста");
 
     Label_Empty = new TLabel(Panel2);
     Label_Empty->SetAutoSize(false);
@@ -442,14 +442,6 @@ void TRecommendations::ShowAdvice(const std::optional<TNorms>& norms)
                PlanHtml(advice);
     }
     AdviceText->setHtml(QString::fromStdString(html));
-}
-
-void TRecommendations::FormKeyPress(QObject*, char16_t& Key)
-{
-    if (Key == 27) {
-        Key = 0;
-        Close();
-    }
 }
 
 void TRecommendations::SpeedButton_SaveClick(QObject*)

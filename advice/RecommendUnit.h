@@ -50,7 +50,6 @@ public:
     QTextBrowser* AdviceText;
 
     void FormShow(QObject* Sender);
-    void FormKeyPress(QObject* Sender, char16_t& Key);
     void SpeedButton_SaveClick(QObject* Sender);
     void SpeedButton_ExitClick(QObject* Sender);
 

@@ -18,6 +18,7 @@
 #include "app/MainUnit.h"
 #include "platform/vcl/SaveDialog.h"
 #include "tests/advice/RecommendFixture.h"
+#include "tests/app/Keyboard.h"
 
 namespace {
 
@@ -130,6 +131,29 @@ TEST_F(ExportTest, AWriteThatFailsHalfWayLeavesTheExistingFileAsItWas)
     EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
         "Не удалось сохранить историю в файл \"" + Out("history.csv") +
         "\".\nПроверьте, что папка существует и в неё можно записывать, и попробуйте ещё раз.")));
+}
+
+TEST_F(ExportTest, TheHistoryCanBeSavedWithTheKeyboardAlone)
+{
+    using namespace keyboard;
+    AddHistory();
+    answer_ = Out("history.csv");
+    Activate(Main);
+    TabTo("Рекомендации");
+    Driver().Expect<TRecommendations>([](TRecommendations& window) {
+        EXPECT_EQ(FocusName(), "Советы и план на неделю") << "the advice can be scrolled at once";
+        std::vector<std::string> stops;
+        for (QWidget* stop : TabStops())
+            stops.push_back(NameOf(stop));
+        EXPECT_THAT(stops, ElementsAre("Советы и план на неделю", "Сохранить историю…", "Выход"));
+        EXPECT_EQ(NameOf(window.Chart), "График результатов Сит-Ап теста");
+        TabTo("Сохранить историю…");
+        Press("\r");
+        Press("\x1b");
+    });
+    Press(" ");
+    EXPECT_FALSE(Recommendations->isVisible()) << "Escape leaves the window as \" Выход\" does";
+    EXPECT_EQ(ReadFileBytes(Out("history.csv")), kHistoryCsv);
 }
 
 struct Unwritable {

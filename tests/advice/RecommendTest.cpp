@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QAccessible>
-
 #include "app/MainUnit.h"
 #include "tests/advice/RecommendFixture.h"
 
@@ -111,25 +109,6 @@ TEST_F(RecommendTest, EveryShowClosesTheQueriesItOpens)
         InRecommendations([](TRecommendations&) {});
         EXPECT_EQ(engine_->ParkedCount(), before) << "after show " << show + 1;
     }
-}
-
-TEST_F(RecommendTest, EscapeLeavesTheWindowAndScreenReadersHearWhatEachControlIs)
-{
-    Driver().Expect<TRecommendations>([](TRecommendations& window) {
-        EXPECT_TRUE(window.AdviceText->hasFocus());
-        for (QWidget* control : std::initializer_list<QWidget*>{window.Chart, window.AdviceText,
-                                                                window.SpeedButton_Save, window.SpeedButton_Exit}) {
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-            ASSERT_NE(accessible, nullptr);
-            EXPECT_THAT(accessible->text(QAccessible::Name).toStdString(), Not(IsEmpty()));
-        }
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(window.SpeedButton_Save)->text(QAccessible::Name).toStdString(),
-                  "Сохранить историю…");
-        Type(window.AdviceText, "\x1b");
-    });
-    Click(Main->SpeedButton6);
-    ASSERT_NE(Recommendations, nullptr);
-    EXPECT_FALSE(Recommendations->isVisible());
 }
 
 // ---- The advice by the latest score's band
