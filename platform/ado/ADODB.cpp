@@ -30,6 +30,44 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+// Names of columns ignore the case of ASCII letters, as the database's own names do. A walk over
+// a result looks its fields up by name on every row: no lowered copies, and the usual exact
+// spelling settles it at once.
+bool SameName(const std::string& a, const std::string& b)
+{
+    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() &&
+           (a == b || std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); }));
+}
+
+bool IsDateType(const std::string& loweredType)
+{
+    return loweredType.find("date") != std::string::npos || loweredType.find("time") != std::string::npos;
+}
+
+// `count` decimal digits at `pos`, and nothing else.
+bool ReadDigits(const std::string& text, std::size_t pos, std::size_t count, int& value)
+{
+    value = 0;
+    for (std::size_t i = pos; i < pos + count; ++i) {
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+        value = value * 10 + (text[i] - '0');
+    }
+    return true;
+}
+
+// A day exactly as the database keeps it, "YYYY-MM-DD", read without the general date parser:
+// a history reads one for every result.
+std::optional<TDateTime> StoredDay(const std::string& text)
+{
+    int year = 0, month = 0, day = 0;
+    if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !ReadDigits(text, 0, 4, year) ||
+        !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day) || !QDate::isValid(year, month, day))
+        return std::nullopt;
+    return EncodeDate(year, month, day);
+}
+
 // A number written alone in the text (blanks around it allowed).
 template <class Number>
 std::optional<Number> ParseNumber(const std::string& text)
@@ -117,7 +155,8 @@ private:
 TFieldValue ReadColumn(sqlite3_stmt* stmt, int column)
 {
     TFieldValue value;
-    switch (sqlite3_column_type(stmt, column)) {
+    const int type = sqlite3_column_type(stmt, column);
+    switch (type) {
     case SQLITE_INTEGER:
         value.kind = TFieldValue::Kind::Integer;
         value.integer = sqlite3_column_int64(stmt, column);
@@ -128,8 +167,7 @@ TFieldValue ReadColumn(sqlite3_stmt* stmt, int column)
         break;
     case SQLITE_TEXT:
     case SQLITE_BLOB: {
-        value.kind = sqlite3_column_type(stmt, column) == SQLITE_TEXT ? TFieldValue::Kind::Text
-                                                                       : TFieldValue::Kind::Blob;
+        value.kind = type == SQLITE_TEXT ? TFieldValue::Kind::Text : TFieldValue::Kind::Blob;
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
         value.text.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
         break;
@@ -307,20 +345,15 @@ void TADOConnection::Close()
 // --- TField -----------------------------------------------------------------------------------
 
 TField::TField(const TADOQuery& query, int index, std::string name, std::string declaredType)
-    : query_(query), index_(index), name_(std::move(name)), declaredType_(Lower(std::move(declaredType)))
+    : query_(&query), index_(index), isDate_(IsDateType(Lower(std::move(declaredType)))),
+      name_(std::move(name))
 {
 }
 
 const TFieldValue* TField::Value() const
 {
-    const TFieldValue* value = query_.ValueAt(index_);
+    const TFieldValue* value = query_->ValueAt(index_);
     return value && value->kind != TFieldValue::Kind::Null ? value : nullptr;
-}
-
-bool TField::IsDateColumn() const
-{
-    return declaredType_.find("date") != std::string::npos ||
-           declaredType_.find("time") != std::string::npos;
 }
 
 int TField::AsInteger() const
@@ -400,6 +433,8 @@ TDateTime TField::AsDateTime() const
     if (!value)
         return 0.0;
     if (value->kind == TFieldValue::Kind::Text) {
+        if (const auto day = StoredDay(value->text))
+            return *day;
         // Dates are kept as "YYYY-MM-DD", with " HH:MM:SS" when there is a time of day.
         const QString text = QString::fromStdString(Trim(value->text));
         const QDate date = QDate::fromString(text.left(10), Qt::ISODate);
@@ -432,7 +467,7 @@ std::string TField::AsString() const
         return text;
     }
     default:
-        return IsDateColumn() ? DateTimeToStr(AsDateTime()) : value->text;
+        return isDate_ ? DateTimeToStr(AsDateTime()) : value->text;
     }
 }
 
@@ -489,22 +524,23 @@ void TADOQuery::ReadResult()
     const int columns = sqlite3_column_count(statement.get());
     if (columns == 0)
         throw EDatabaseError("Запрос не возвращает набор данных");
-    std::vector<std::unique_ptr<TField>> fields;
+    std::vector<TField> fields;
+    fields.reserve(static_cast<std::size_t>(columns));
     for (int c = 0; c < columns; ++c) {
         const char* type = sqlite3_column_decltype(statement.get(), c);
-        fields.push_back(std::make_unique<TField>(*this, c, sqlite3_column_name(statement.get(), c),
-                                                  type ? type : ""));
+        fields.emplace_back(*this, c, sqlite3_column_name(statement.get(), c), type ? type : "");
     }
-    std::vector<std::vector<TFieldValue>> rows;
-    while (statement.Step()) {
-        std::vector<TFieldValue> row;
-        row.reserve(static_cast<std::size_t>(columns));
+    // Most results are one row, and a parked query keeps its rows until the program ends: room
+    // for exactly one row to begin with.
+    std::vector<TFieldValue> values;
+    values.reserve(static_cast<std::size_t>(columns));
+    int rows = 0;
+    for (; statement.Step(); ++rows)
         for (int c = 0; c < columns; ++c)
-            row.push_back(ReadColumn(statement.get(), c));
-        rows.push_back(std::move(row));
-    }
+            values.push_back(ReadColumn(statement.get(), c));
     fields_ = std::move(fields);
-    rows_ = std::move(rows);
+    values_ = std::move(values);
+    rowTotal_ = rows;
     active_ = true;
     First();
 }
@@ -513,7 +549,8 @@ void TADOQuery::Close()
 {
     active_ = false;
     fields_.clear();
-    rows_.clear();
+    values_.clear();
+    rowTotal_ = 0;
     row_ = 0;
     eof_ = bof_ = true;
 }
@@ -531,7 +568,7 @@ int TADOQuery::ExecSQL()
 int TADOQuery::RecordCount() const
 {
     RequireActive("RecordCount");
-    return static_cast<int>(rows_.size());
+    return rowTotal_;
 }
 
 bool TADOQuery::Eof() const
@@ -549,13 +586,13 @@ void TADOQuery::First()
     RequireActive("First");
     row_ = 0;
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rowTotal_ == 0;
 }
 
 void TADOQuery::Next()
 {
     RequireActive("Next");
-    if (row_ + 1 < static_cast<int>(rows_.size())) {
+    if (row_ + 1 < rowTotal_) {
         ++row_;
         bof_ = false;
     } else {
@@ -577,14 +614,14 @@ void TADOQuery::Prior()
 void TADOQuery::Last()
 {
     RequireActive("Last");
-    row_ = rows_.empty() ? 0 : static_cast<int>(rows_.size()) - 1;
-    eof_ = bof_ = rows_.empty();
+    row_ = rowTotal_ == 0 ? 0 : rowTotal_ - 1;
+    eof_ = bof_ = rowTotal_ == 0;
 }
 
 int TADOQuery::RecNo() const
 {
     RequireActive("RecNo");
-    return rows_.empty() ? -1 : row_ + 1;
+    return rowTotal_ == 0 ? -1 : row_ + 1;
 }
 
 void TADOQuery::Refresh()
@@ -595,10 +632,10 @@ void TADOQuery::Refresh()
 
 void TADOQuery::Reopen()
 {
-    const int recNo = rows_.empty() ? 0 : row_;
+    const int recNo = rowTotal_ == 0 ? 0 : row_;
     Close();
     Open();
-    if (recNo < static_cast<int>(rows_.size()) && recNo > 0) {
+    if (recNo < rowTotal_ && recNo > 0) {
         row_ = recNo;
         bof_ = false;
     }
@@ -623,18 +660,17 @@ void TADOQuery::SetFiltered(bool filtered)
 TField* TADOQuery::FieldByName(const std::string& name)
 {
     RequireActive("FieldByName");
-    const std::string wanted = Lower(name);
-    for (const auto& field : fields_)
-        if (Lower(field->FieldName()) == wanted)
-            return field.get();
+    for (TField& field : fields_)
+        if (SameName(field.FieldName(), name))
+            return &field;
     throw EDatabaseError("Поле \"" + name + "\" не найдено");
 }
 
 const TFieldValue* TADOQuery::ValueAt(int column) const
 {
-    if (!active_ || rows_.empty())
+    if (!active_ || rowTotal_ == 0)
         return nullptr;
-    return &rows_[static_cast<std::size_t>(row_)][static_cast<std::size_t>(column)];
+    return &values_[static_cast<std::size_t>(row_) * fields_.size() + static_cast<std::size_t>(column)];
 }
 
 // --- Creating a database ----------------------------------------------------------------------

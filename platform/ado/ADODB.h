@@ -8,7 +8,6 @@
 // quoted text is a string literal, and names of tables and columns ignore letter case.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -67,11 +66,14 @@ private:
     std::string readOnlyReason_;
 };
 
-// One value of a result row, as the engine gave it.
+// One value of a result row, as the engine gave it. Parked queries keep their rows until the
+// program ends, so a value is kept small: a number is one or the other.
 struct TFieldValue {
-    enum class Kind { Null, Integer, Real, Text, Blob } kind = Kind::Null;
-    std::int64_t integer = 0;
-    double real = 0;
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+    union {
+        std::int64_t integer = 0;  // Integer
+        double real;               // Real
+    };
     std::string text;  // Text and Blob
 };
 
@@ -93,12 +95,11 @@ public:
 
 private:
     const TFieldValue* Value() const;
-    bool IsDateColumn() const;
 
-    const TADOQuery& query_;
+    const TADOQuery* query_;
     int index_;
+    bool isDate_;  // declared as a date or a time
     std::string name_;
-    std::string declaredType_;
 };
 
 class TADOQuery {
@@ -151,8 +152,10 @@ private:
     int row_ = 0;
     std::string filter_;
     bool filtered_ = false;
-    std::vector<std::unique_ptr<TField>> fields_;
-    std::vector<std::vector<TFieldValue>> rows_;
+    std::vector<TField> fields_;
+    // The rows one after another, FieldCount() values each.
+    std::vector<TFieldValue> values_;
+    int rowTotal_ = 0;
 };
 
 // Makes a new database file from an SQL script (used to lay out an installation and by tests).

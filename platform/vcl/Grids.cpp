@@ -57,7 +57,18 @@ void TStringGrid::SetColCount(int count)
 
 void TStringGrid::SetRowCount(int count)
 {
-    setRowCount(std::max(0, count - FixedRows()));
+    const int rows = std::max(0, count - FixedRows());
+    const bool growing = rows > bodyRows_;
+    bodyRows_ = rows;
+    // Qt tells every view of the table about each row it adds, which made a history filled one
+    // row at a time cost more than all its cells. While nobody sees the grid it grows ahead,
+    // doubling; the spare rows stay empty and go when the count shrinks or the grid shows.
+    if (growing && !isVisible()) {
+        if (rows > rowCount())
+            setRowCount(std::max(rows, 2 * rowCount()));
+    } else if (rows != rowCount()) {
+        setRowCount(rows);
+    }
     SelectFirstRowIfNone();
 }
 
@@ -84,10 +95,16 @@ void TStringGrid::SetCells(int column, int row, const std::string& text)
 {
     CheckCell(column, row);
     const QString value = QString::fromStdString(text);
-    if (row == 0)
+    if (row == 0) {
         setHorizontalHeaderItem(column, ReadOnlyItem(value));
-    else
-        setItem(row - FixedRows(), column, ReadOnlyItem(value));
+        return;
+    }
+    // A grid nobody sees tells its views nothing about each cell, since they read every cell
+    // when it shows; a history of thousands of rows would otherwise notify once a cell.
+    QAbstractItemModel& cells = *model();
+    const bool wasQuiet = cells.blockSignals(cells.signalsBlocked() || !isVisible());
+    setItem(row - FixedRows(), column, ReadOnlyItem(value));
+    cells.blockSignals(wasQuiet);
 }
 
 void TStringGrid::CheckCell(int column, int row) const
@@ -98,6 +115,18 @@ void TStringGrid::CheckCell(int column, int row) const
 
 void TStringGrid::SelectFirstRowIfNone()
 {
-    if (rowCount() > 0 && !currentIndex().isValid())
+    if (bodyRows_ > 0 && !currentIndex().isValid())
         setCurrentCell(0, 0);
+}
+
+void TStringGrid::DropSpareRows()
+{
+    if (rowCount() > bodyRows_)
+        setRowCount(bodyRows_);
+}
+
+void TStringGrid::showEvent(QShowEvent* event)
+{
+    DropSpareRows();
+    Control::showEvent(event);
 }

@@ -19,7 +19,7 @@ public:
     void SetColCount(int count);
     int ColCount() const { return columnCount(); }
     void SetRowCount(int count);
-    int RowCount() const { return FixedRows() + rowCount(); }
+    int RowCount() const { return FixedRows() + bodyRows_; }
     static constexpr int FixedRows() { return 1; }
     // Widths and heights are those of the cells' text; the grid line after each adds a pixel.
     void SetColWidth(int column, int width);
@@ -31,11 +31,17 @@ public:
     std::string Cells(int column, int row) const;
     void SetCells(int column, int row, const std::string& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     static constexpr int kGridLine = 1;
 
     void CheckCell(int column, int row) const;
     void SelectFirstRowIfNone();
+    void DropSpareRows();
 
     int rowHeight_ = 0;
+    // The body rows the grid has. While it is hidden, Qt's table may hold more (empty) rows.
+    int bodyRows_ = 0;
 };

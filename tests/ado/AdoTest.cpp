@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <fstream>
+#include <optional>
+#include <utility>
 
 #include "platform/ado/ADODB.h"
 #include "tests/common/TestDatabase.h"
@@ -218,6 +220,29 @@ TEST_F(AdoTest, DateColumnsShowAsDates)
     TADOQuery& q = Open("SELECT Result, Dt FROM TestResults");
     EXPECT_EQ(q.FieldByName("Dt")->AsString(), "05.03.2006");
     EXPECT_EQ(q.FieldByName("dt")->AsDateTime(), EncodeDate(2006, 3, 5));
+}
+
+// Days in the form the database keeps them are read by a quicker path than other date texts;
+// both follow the calendar.
+TEST_F(AdoTest, DaysReadAsTheCalendarHasThem)
+{
+    const std::pair<const char*, std::optional<TDateTime>> cases[] = {
+        {"2004-02-29", EncodeDate(2004, 2, 29)},
+        {"2006-02-29", std::nullopt},
+        {"2006-13-01", std::nullopt},
+        {"2006-00-10", std::nullopt},
+        {"0000-01-01", std::nullopt},  // the calendar has no year 0
+        {"2O06-03-05", std::nullopt},
+        {"2006-03-05 ", EncodeDate(2006, 3, 5)},
+    };
+    for (const auto& [text, day] : cases) {
+        SCOPED_TRACE(text);
+        TField* field = Open(std::string("SELECT '") + text + "' AS d").FieldByName("d");
+        if (day)
+            EXPECT_EQ(field->AsDateTime(), *day);
+        else
+            EXPECT_THROW(field->AsDateTime(), EDatabaseError);
+    }
 }
 
 TEST_F(AdoTest, FilterAppliesOnlyWhileFiltered)

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
+#include <vector>
 
 #include "data/ADOSQLUnit.h"
 #include "tests/common/TestDatabase.h"
@@ -56,6 +58,64 @@ TEST(InstalledDatabase, IsMadeOnlyWhenMissing)
     ASSERT_EQ(std::system(tool.c_str()), 0);
     EXPECT_EQ(ReadFileBytes(made), before) << "an existing database must be left as it was";
     EXPECT_EQ(QueryText(made, "select Name from users"), "Анна\n");
+}
+
+// How the database finds the rows of every statement the windows send with a condition, read
+// from its query plan on the installation's database: each goes through a key (the rowid, or the
+// index of a unique constraint), never through the whole table, and no result is sorted after
+// it is read. A user with years of results is then found as fast as a new one.
+struct LookupCase {
+    const char* name;
+    const char* statement;
+};
+
+void PrintTo(const LookupCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+// The plan's steps, without their numbers.
+std::vector<std::string> PlanOf(const std::string& statement)
+{
+    std::vector<std::string> steps;
+    std::istringstream rows(QueryText(kInstalled, "EXPLAIN QUERY PLAN " + statement));
+    for (std::string row; std::getline(rows, row);)
+        steps.push_back(row.substr(row.rfind('|') + 1));
+    return steps;
+}
+
+class Lookups : public testing::TestWithParam<LookupCase> {};
+
+TEST_P(Lookups, GoThroughAKey)
+{
+    const std::vector<std::string> steps = PlanOf(GetParam().statement);
+    ASSERT_EQ(steps.size(), 1u) << "one table, read one way";
+    EXPECT_EQ(steps[0].rfind("SEARCH ", 0), 0u) << steps[0];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryLookup, Lookups,
+    testing::Values(
+        LookupCase{"FirstVisitFlag", "select NeverBefore from users where id=7"},
+        LookupCase{"ClearTheFirstVisitFlag", "update users set NeverBefore=0 where id=7"},
+        LookupCase{"UserRow", "select * from users where id=7"},
+        LookupCase{"ResultsNewestFirst",
+                   "SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=7 ORDER BY Dt DESC"},
+        LookupCase{"ResultsOldestFirst", "SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=7 ORDER BY Dt"},
+        LookupCase{"ChosenUser", "select * from users where name='Анна'"},
+        LookupCase{"DuplicateName", "Select * from users where name='Анна'"},
+        LookupCase{"Norms", "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=1))"},
+        LookupCase{"TodaysResult",
+                   "SELECT Result FROM TestResults WHERE ((TestID=1) AND (UserID=7) AND (Dt=DateValue(\"05.03.2006\")))"},
+        LookupCase{"ReplaceTodaysResult",
+                   "UPDATE TestResults SET Result=63 WHERE ((UserID=7) AND (TestID=1) AND (Dt=DateValue(\"05.03.2006\")))"},
+        LookupCase{"MarkTheTestTaken", "UPDATE users SET Test1=1 WHERE id=7"}),
+    [](const testing::TestParamInfo<LookupCase>& info) { return std::string(info.param.name); });
+
+TEST(InstalledDatabase, ListsTheUsersInTheirOwnOrder)
+{
+    EXPECT_EQ(PlanOf("select * from Users order by id DESC"), std::vector<std::string>{"SCAN Users"})
+        << "the list of users reads the table once, newest first, without sorting it";
 }
 
 // Every statement the windows send, as they send it, against a database laid out by the schema.

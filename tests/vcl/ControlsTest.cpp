@@ -329,6 +329,60 @@ INSTANTIATE_TEST_SUITE_P(Histories, GridHeaderTest,
                                          HistoryCase{"ThreeThenNone", {3, 0}}),
                          CaseName());
 
+// A hidden grid grown one row at a time holds spare rows; they never count, never show, and a
+// row grown again after a shrink starts empty.
+TEST_F(ControlsTest, AGridGrownRowByRowHasOnlyItsRows)
+{
+    TForm form;
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    grid->SetRowCount(1);
+    for (int row = 1; row <= 5; ++row) {
+        grid->SetRowCount(row + 1);
+        grid->SetCells(0, row, "row " + std::to_string(row));
+    }
+    EXPECT_EQ(grid->RowCount(), 6);
+    EXPECT_THROW(grid->Cells(0, 6), Exception) << "a spare row is outside the grid";
+    grid->SetRowCount(3);
+    for (int count = 4; count <= 6; ++count)
+        grid->SetRowCount(count);
+    EXPECT_EQ(grid->Cells(0, 2), "row 2");
+    EXPECT_EQ(grid->Cells(0, 3), "") << "grown again, empty";
+
+    form.show();
+    EXPECT_EQ(grid->rowCount(), 5) << "the table on screen holds the body rows only";
+    EXPECT_EQ(grid->currentRow(), 0);
+    grid->SetRowCount(7);
+    EXPECT_EQ(grid->rowCount(), 6) << "a grid on screen grows by the rows asked";
+}
+
+// A grid filled while nobody sees it shows the same as one filled on screen.
+TEST_F(ControlsTest, AGridFilledUnseenLooksAsOneFilledOnScreen)
+{
+    const auto fill = [](TStringGrid& grid) {
+        grid.SetColCount(2);
+        grid.SetCells(0, 0, "Дата");
+        grid.SetRowCount(4);
+        for (int row = 1; row < 4; ++row) {
+            grid.SetCells(0, row, "0" + std::to_string(row) + ".03.2006");
+            grid.SetCells(1, row, std::to_string(row * 10) + "%");
+        }
+    };
+    TForm unseen, onScreen;
+    auto* filledUnseen = new TStringGrid(&unseen);
+    fill(*filledUnseen);
+    unseen.show();
+    auto* filledOnScreen = new TStringGrid(&onScreen);
+    onScreen.show();
+    fill(*filledOnScreen);
+    EXPECT_EQ(filledUnseen->grab().toImage(), filledOnScreen->grab().toImage());
+    for (TStringGrid* grid : {filledUnseen, filledOnScreen}) {
+        grid->SetRowCount(5);
+        grid->SetCells(0, 4, "later");
+    }
+    EXPECT_EQ(filledUnseen->grab().toImage(), filledOnScreen->grab().toImage()) << "and goes on alike";
+}
+
 TEST_F(ControlsTest, ACellOutsideTheGridRaises)
 {
     TForm form;

@@ -1,0 +1,213 @@
+#include "bench/Goals.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace bench {
+
+namespace {
+
+// What the run gave for one benchmark: its median (or only) time and its counters.
+struct Figure {
+    double ms = 0;
+    std::map<std::string, double> counters;
+    bool median = false;
+    std::string error;
+};
+
+// The process's CPU time, which leaves out what the shared machine gave to other programs; the
+// wall-clock time for benchmarks that time other processes (and say so with UseRealTime).
+double Milliseconds(const benchmark::BenchmarkReporter::Run& run)
+{
+    const bool wallClock = run.run_name.time_type.starts_with("real_time");
+    const double time = wallClock ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
+    return time / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
+}
+
+// Shows the runs as the console reporter does and keeps what the goals need.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs)
+            Keep(run);
+    }
+
+    const Figure* Find(const std::string& name) const
+    {
+        const auto found = figures_.find(name);
+        return found == figures_.end() ? nullptr : &found->second;
+    }
+
+private:
+    void Keep(const Run& run)
+    {
+        Figure& figure = figures_[run.run_name.function_name];
+        if (run.error_occurred) {
+            figure.error = run.error_message;
+            return;
+        }
+        const bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        // A median, once there, stands for the benchmark; a lone run stands until then.
+        if (run.run_type == Run::RT_Aggregate ? !isMedian : figure.median)
+            return;
+        figure.ms = Milliseconds(run);
+        figure.median = isMedian;
+        figure.counters.clear();
+        for (const auto& [name, counter] : run.counters)
+            figure.counters[name] = counter.value;
+    }
+
+    std::map<std::string, Figure> figures_;
+};
+
+struct Verdict {
+    std::string value;   // the figure as printed
+    std::string source;  // what it was computed from
+    bool holds = false;
+};
+
+std::string Format(const char* format, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, format, value);
+    return text;
+}
+
+std::string Time(const std::string& name, const Figure& figure)
+{
+    return name + " " + Format("%.3f ms", figure.ms);
+}
+
+std::optional<Verdict> Judge(const Goal& goal, const Collector& collector, std::string& missing)
+{
+    const Figure* subject = collector.Find(goal.subject);
+    const Figure* floor = goal.floor.empty() ? nullptr : collector.Find(goal.floor);
+    for (const auto& [name, figure] : {std::pair{goal.subject, subject}, std::pair{goal.floor, floor}}) {
+        if (name.empty())
+            continue;
+        if (figure == nullptr) {
+            missing = name + " did not run";
+            return std::nullopt;
+        }
+        if (!figure->error.empty()) {
+            missing = name + ": " + figure->error;
+            return std::nullopt;
+        }
+    }
+    if (floor != nullptr) {
+        const double ratio = subject->ms / floor->ms;
+        return Verdict{Format("%.2fx", ratio), Time(goal.subject, *subject) + " / " + Time(goal.floor, *floor),
+                       ratio <= goal.most};
+    }
+    if (goal.counter.empty())
+        return Verdict{Format("%.2f ms", subject->ms), goal.subject, subject->ms < goal.most};
+    const auto counter = subject->counters.find(goal.counter);
+    if (counter == subject->counters.end()) {
+        missing = goal.subject + " reported no " + goal.counter;
+        return std::nullopt;
+    }
+    return Verdict{Format("%.2f ", counter->second) + goal.unit, goal.subject + " " + goal.counter,
+                   counter->second <= goal.most};
+}
+
+std::string Wanted(const Goal& goal)
+{
+    if (!goal.floor.empty())
+        return Format("at most %.1fx", goal.most);
+    if (goal.counter.empty())
+        return Format("under %g ms", goal.most);
+    return Format("at most %g ", goal.most) + goal.unit;
+}
+
+// The run's defaults, before the caller's own flags (which, coming later, win).
+std::vector<char*> WithDefaults(int argc, char** argv)
+{
+    static std::string defaults[] = {"--benchmark_repetitions=11",
+                                     "--benchmark_enable_random_interleaving=true",
+                                     "--benchmark_report_aggregates_only=true"};
+    std::vector<char*> args{argv[0]};
+    for (std::string& flag : defaults)
+        args.push_back(flag.data());
+    for (int i = 1; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    return args;
+}
+
+} // namespace
+
+Goal Ratio(std::string figure, std::string subject, std::string floor, double most)
+{
+    return Goal{std::move(figure), std::move(subject), std::move(floor), "", "", most};
+}
+
+Goal TimeLimit(std::string figure, std::string subject, double ms)
+{
+    return Goal{std::move(figure), std::move(subject), "", "", "", ms};
+}
+
+Goal CounterLimit(std::string figure, std::string subject, std::string counter, double most, std::string unit)
+{
+    return Goal{std::move(figure), std::move(subject), "", std::move(counter), std::move(unit), most};
+}
+
+void KeepFreedMemory()
+{
+    // The largest block the heap may serve itself (larger ones are mapped one by one), and no
+    // giving back at all.
+    constexpr int kLargestHeapBlock = 32 << 20;
+    constexpr int kNever = 1 << 30;
+    if (::mallopt(M_MMAP_THRESHOLD, kLargestHeapBlock) == 0 || ::mallopt(M_TRIM_THRESHOLD, kNever) == 0) {
+        std::fputs("the heap cannot be told to keep freed memory\n", stderr);
+        std::exit(2);
+    }
+}
+
+void Measure(const std::string& name, std::function<void()> work)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [work = std::move(work)](benchmark::State& state) {
+        for (auto _ : state)
+            work();
+    })->Unit(benchmark::kMillisecond);
+}
+
+int RunAndCheck(int argc, char** argv, const std::vector<Goal>& goals)
+{
+    std::vector<char*> args = WithDefaults(argc, argv);
+    int count = static_cast<int>(args.size()) - 1;
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 2;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    benchmark::Shutdown();
+
+    int status = 0;
+    const char* const row = "%-58s %-10s %-14s %-13s %s\n";
+    std::printf("\n");
+    std::printf(row, "Goal", "Figure", "Wanted", "Verdict", "Measured");
+    for (const Goal& goal : goals) {
+        std::string missing;
+        if (const auto verdict = Judge(goal, collector, missing)) {
+            std::printf(row, goal.figure.c_str(), verdict->value.c_str(), Wanted(goal).c_str(),
+                        verdict->holds ? "holds" : "MISSED", verdict->source.c_str());
+            if (!verdict->holds && status == 0)
+                status = 1;
+        } else {
+            std::printf(row, goal.figure.c_str(), "-", Wanted(goal).c_str(), "NOT MEASURED", missing.c_str());
+            status = 2;
+        }
+    }
+    std::fflush(stdout);
+    return status;
+}
+
+} // namespace bench

@@ -1,0 +1,45 @@
+#pragma once
+// The benchmarks' goals and the main() that checks them.
+//
+// A shared machine runs faster or slower from one minute to the next, so a figure is a ratio
+// against a floor measured in the same run: the same statements, rows or strings done the
+// plainest way. Each benchmark is repeated in random order and compared by its median; the
+// summary prints every figure beside its goal.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Goal {
+    std::string figure;   // what the figure measures, as printed
+    std::string subject;  // the benchmark measured
+    std::string floor;    // the benchmark it is divided by; empty for an absolute limit
+    std::string counter;  // for a limit on a counter of the subject (otherwise its time in ms)
+    std::string unit;     // the counter's
+    double most = 0;      // the ratio or the limit the figure may reach
+};
+
+// The subject's median time divided by the floor's: at most `most`.
+Goal Ratio(std::string figure, std::string subject, std::string floor, double most);
+// The subject's median time: under `ms` milliseconds.
+Goal TimeLimit(std::string figure, std::string subject, double ms);
+// A counter the subject reports: at most `most`, in `unit`.
+Goal CounterLimit(std::string figure, std::string subject, std::string counter, double most, std::string unit);
+
+// Keeps freed memory in the heap for the rest of the run. Otherwise a large result freed at the
+// end of one iteration goes back to the system and is faulted in page by page in the next, and a
+// figure would time the kernel's page faults (as they fall for one side or the other) rather
+// than the code. Timing benchmarks call it first; the memory benchmark must not.
+void KeepFreedMemory();
+
+// Registers a benchmark that times `work` by the CPU time it takes, in milliseconds.
+void Measure(const std::string& name, std::function<void()> work);
+
+// Runs the benchmarks registered in this binary (the usual --benchmark_* flags apply), then
+// prints the goals. Returns 0 when every goal holds, 1 when one is missed, 2 when a figure
+// could not be measured.
+int RunAndCheck(int argc, char** argv, const std::vector<Goal>& goals);
+
+} // namespace bench

@@ -1,0 +1,76 @@
+#include "bench/ProgramWindows.h"
+
+#include <QtGlobal>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/MainUnit.h"
+#include "app/Windows.h"
+
+namespace bench {
+
+namespace {
+
+// Before the application is made: the windows need no display.
+int& Headless(int& argc)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    return argc;
+}
+
+class StoppingBoxes : public vcl::MessageBoxes {
+public:
+    int Show(const vcl::MessageRequest& request) override { Stop("message box \"" + request.Text + "\""); }
+};
+
+void StopOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        Stop("Qt: " + message.toStdString());
+}
+
+} // namespace
+
+void Stop(const std::string& what)
+{
+    std::fprintf(stderr, "benchmark stopped: %s\n", what.c_str());
+    std::fflush(stderr);
+    std::_Exit(3);
+}
+
+void StopOnTrouble()
+{
+    static StoppingBoxes boxes;
+    vcl::SetMessageBoxes(&boxes);
+    qInstallMessageHandler(StopOnWarning);
+}
+
+ProgramWindows::ProgramWindows(int& argc, char** argv, const std::string& rows)
+    : savedDirectory_(std::filesystem::current_path()),
+      environment_(TAVEX_INSTALL_DIR "/", EncodeDateTime(2006, 3, 5, 10, 0, 0)),
+      application_(Headless(argc), argv)
+{
+    StopOnTrouble();
+    std::filesystem::create_directories(folder_.Path("data"));
+    MakeTestDatabase(DatabasePath(), rows);
+    // The program opens data/fit.db in its working directory.
+    std::filesystem::current_path(folder_.Root());
+    Application->Initialize();
+    Application->SetTitle("Tavex");
+    CreateWindows();
+    Main->UserID = kUserId;
+    Main->UserName = "Борис";
+    Main->UserYear = 1981;
+    Main->UserSex = 1;
+}
+
+ProgramWindows::~ProgramWindows()
+{
+    Application->DestroyForms();
+    std::filesystem::current_path(savedDirectory_);
+}
+
+} // namespace bench

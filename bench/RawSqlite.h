@@ -1,0 +1,36 @@
+#pragma once
+// The floors of the database figures: the raw SQLite API, used the plainest way.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace bench {
+
+// One value as SQLite hands it over.
+struct RawValue {
+    int type = 0;
+    std::int64_t integer = 0;
+    double real = 0;
+    std::string text;
+};
+
+// A connection of its own to an existing database file.
+class RawDatabase {
+public:
+    explicit RawDatabase(const std::string& path);
+    ~RawDatabase();
+    RawDatabase(const RawDatabase&) = delete;
+    RawDatabase& operator=(const RawDatabase&) = delete;
+
+    // Prepares the statement, steps through all its rows and reads every column of every row
+    // into memory, row after row.
+    std::vector<RawValue> ReadRows(const std::string& sql);
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+} // namespace bench
