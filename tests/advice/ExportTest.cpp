@@ -18,7 +18,7 @@
 #include "app/MainUnit.h"
 #include "platform/vcl/SaveDialog.h"
 #include "tests/advice/RecommendFixture.h"
-#include "tests/app/Keyboard.h"
+#include "tests/support/Keyboard.h"
 
 namespace {
 

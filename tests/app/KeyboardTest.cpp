@@ -18,7 +18,7 @@
 #include "situp/InputResDlgUnit.h"
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
-#include "tests/app/Keyboard.h"
+#include "tests/support/Keyboard.h"
 #include "tests/common/WindowsFixture.h"
 #include "users/LogoUnit.h"
 #include "users/RegistUnit.h"

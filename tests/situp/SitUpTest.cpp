@@ -12,7 +12,7 @@
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 #include "users/LogoUnit.h"
-#include "tests/app/Keyboard.h"
+#include "tests/support/Keyboard.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 

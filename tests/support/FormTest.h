@@ -124,7 +124,14 @@ public:
     void Expect(Step step, Where where = Where::current())
     {
         static_assert(std::is_base_of_v<TForm, Form>);
-        steps_.push_back({TypeName(typeid(Form)), [](TForm& form) { return dynamic_cast<Form*>(&form) != nullptr; },
+        // Any window is a TForm; asking so would compare a reference's address with null.
+        const auto fits = [](TForm& form) {
+            if constexpr (std::is_same_v<Form, TForm>)
+                return true;
+            else
+                return dynamic_cast<Form*>(&form) != nullptr;
+        };
+        steps_.push_back({TypeName(typeid(Form)), fits,
                           [step = std::move(step)](TForm& form) mutable { step(static_cast<Form&>(form)); }, where});
     }
 
