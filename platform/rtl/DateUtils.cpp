@@ -3,7 +3,10 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <cctype>
+#include <charconv>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -113,10 +116,53 @@ void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, un
     day = static_cast<unsigned short>(date.day());
 }
 
+namespace {
+
+void AppendNumber(std::string& text, int value, std::size_t minDigits)
+{
+    char digits[12];
+    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
+    const auto count = static_cast<std::size_t>(end - digits);
+    if (count < minDigits)
+        text.append(minDigits - count, '0');
+    text.append(digits, count);
+}
+
+// The short date written without Qt's pattern engine, which costs more than reading the row a
+// history shows it for. Only the numeric patterns (d, dd, M, MM, yy, yyyy and other characters
+// as they stand) of the years 1 to 9999; anything else is left to Qt.
+std::optional<std::string> NumericDate(const QDate& date, const std::string& pattern)
+{
+    if (date.year() < 1 || date.year() > 9999)
+        return std::nullopt;
+    std::string text;
+    text.reserve(pattern.size() + 2);
+    for (std::size_t i = 0; i < pattern.size();) {
+        const char letter = pattern[i];
+        std::size_t run = 1;
+        while (i + run < pattern.size() && pattern[i + run] == letter)
+            ++run;
+        if ((letter == 'd' || letter == 'M') && run <= 2)
+            AppendNumber(text, letter == 'd' ? date.day() : date.month(), run);
+        else if (letter == 'y' && (run == 2 || run == 4))
+            AppendNumber(text, run == 2 ? date.year() % 100 : date.year(), run);
+        else if (std::isalpha(static_cast<unsigned char>(letter)) || letter == '\'')
+            return std::nullopt;
+        else
+            text.append(run, letter);
+        i += run;
+    }
+    return text;
+}
+
+} // namespace
+
 std::string DateToStr(TDateTime value)
 {
-    return Split(value).date.toString(QString::fromStdString(FormatSettings.ShortDateFormat))
-        .toStdString();
+    const QDate date = Split(value).date;
+    if (auto text = NumericDate(date, FormatSettings.ShortDateFormat))
+        return std::move(*text);
+    return date.toString(QString::fromStdString(FormatSettings.ShortDateFormat)).toStdString();
 }
 
 std::string TimeToStr(TDateTime value)

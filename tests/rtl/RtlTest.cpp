@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QDate>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -115,6 +117,25 @@ TEST_P(DateRoundTripTest, EveryDayOfTheCenturyReadsBack)
 INSTANTIATE_TEST_SUITE_P(ShortDateFormats, DateRoundTripTest,
                          ::testing::Values("dd.MM.yyyy", "M/d/yy", "dd.MM.yy", "yyyy-MM-dd",
                                            "d/M/yyyy", "yy/MM/dd"));
+
+class DateTextTest : public FormatsTest, public ::testing::WithParamInterface<const char*> {};
+
+// Dates are written without Qt's pattern engine where the pattern is numeric: what is written
+// must be what Qt writes, for every pattern, in every century.
+TEST_P(DateTextTest, IsWhatTheLocalesPatternSays)
+{
+    Use(GetParam());
+    const QString pattern = QString::fromUtf8(GetParam());
+    for (QDate day(1, 1, 1); day.year() <= 9999; day = day.addDays(89)) {
+        const TDateTime value = EncodeDate(day.year(), day.month(), day.day());
+        ASSERT_EQ(DateToStr(value), day.toString(pattern).toStdString()) << day.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_EQ(DateToStr(EncodeDate(10000, 1, 1)), QDate(10000, 1, 1).toString(pattern).toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortDateFormats, DateTextTest,
+                         ::testing::Values("dd.MM.yyyy", "M/d/yy", "d.M.yyyy 'г.'", "yyyy-MM-dd",
+                                           "dd MMM yyyy", "dd.MM.yyyy г.", "yyy/MM/dd", "ddd, d.M.yy"));
 
 TEST_F(FormatsTest, RejectsTextThatIsNotADate)
 {
