@@ -2,12 +2,7 @@
 
 #include <QSaveFile>
 
-#include <cmath>
-
 namespace {
-
-const QDate kEpoch(1899, 12, 30);
-constexpr long long kMsPerDay = 86400000;
 
 // A person's name longer than this is cut in the proposed file name.
 constexpr int kNameCharacters = 40;
@@ -25,14 +20,11 @@ bool UnfitForFileName(char32_t c)
 
 QDateTime LocalDateTime(TDateTime value)
 {
-    long long day = static_cast<long long>(std::floor(value));
-    long long ms = std::llround((value - static_cast<double>(day)) * kMsPerDay);
-    if (ms >= kMsPerDay) {
-        ms -= kMsPerDay;
-        ++day;
-    }
+    unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, ms);
     // Date and time of day apart: a day that the clocks change on still shows the stored time.
-    return QDateTime(kEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
 }
 
 std::string IsoDateTime(TDateTime value)

@@ -116,6 +116,16 @@ void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, un
     day = static_cast<unsigned short>(date.day());
 }
 
+void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& minute, unsigned short& second,
+                unsigned short& millisecond)
+{
+    const QTime time = Split(value).time;
+    hour = static_cast<unsigned short>(time.hour());
+    minute = static_cast<unsigned short>(time.minute());
+    second = static_cast<unsigned short>(time.second());
+    millisecond = static_cast<unsigned short>(time.msec());
+}
+
 namespace {
 
 void AppendNumber(std::string& text, int value, std::size_t minDigits)

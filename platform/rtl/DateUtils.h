@@ -31,6 +31,8 @@ TDateTime Date();  // today, without the time of day
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);
 void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day);
+void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& minute, unsigned short& second,
+                unsigned short& millisecond);
 
 std::string DateToStr(TDateTime value);
 std::string TimeToStr(TDateTime value);

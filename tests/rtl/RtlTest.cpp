@@ -91,6 +91,9 @@ TEST(DateUtils, CountsDaysFromTheEpoch)
     unsigned short y = 0, m = 0, d = 0;
     DecodeDate(EncodeDateTime(2006, 3, 5, 23, 59, 59), y, m, d);
     EXPECT_EQ((std::tuple{y, m, d}), (std::tuple<unsigned short, unsigned short, unsigned short>{2006, 3, 5}));
+    unsigned short h = 0, mi = 0, s = 0, ms = 0;
+    DecodeTime(EncodeDateTime(2006, 3, 5, 23, 59, 59), h, mi, s, ms);
+    EXPECT_EQ((std::tuple{h, mi, s, ms}), (std::tuple<unsigned short, unsigned short, unsigned short, unsigned short>{23, 59, 59, 0}));
 }
 
 TEST(DateUtils, ClockIsReplaceable)
