@@ -1,5 +1,7 @@
 #include "data/ADOSQLUnit.h"
 
+#include "data/Schema.h"
+
 void TADOQueryList::FreeQueries()
 {
     for (int i = 0; i < Count(); ++i) {
@@ -25,10 +27,36 @@ bool TADOSQL::Connect(const std::string& path)
     DBConnection->ConnectionString = "Provider=SQLite3;Data Source=" + path + ";Persist Security Info=False";
     DBConnection->Mode = cmReadWrite;
     DBConnection->Open();
+    PrepareSchema(path);
     CurrentQuery = new TADOQuery;
     CurrentQuery->Connection = DBConnection;
     ParkedQueries = new TADOQueryList;
     return DBConnection->Connected();
+}
+
+void TADOSQL::PrepareSchema(const std::string& path)
+{
+    try {
+        schemaVersion_ = DBConnection->SchemaVersion();
+    } catch (const Exception& error) {
+        upgradeFailure_ = error.Message();
+        LogError("Не удалось прочитать версию базы данных: " + upgradeFailure_);
+        return;
+    }
+    if (const std::string refusal = RefusalOfSchema(schemaVersion_); !refusal.empty()) {
+        DBConnection->Close();
+        throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + refusal);
+    }
+    if (schemaVersion_ == kSchemaVersion || !DBConnection->ReadOnlyReason().empty())
+        return;
+    try {
+        UpgradeSchema(*DBConnection);
+        schemaVersion_ = kSchemaVersion;
+    } catch (const Exception& error) {
+        upgradeFailure_ = error.Message();
+        LogError("Не удалось обновить базу данных до версии " + std::to_string(kSchemaVersion) +
+                 ": " + upgradeFailure_);
+    }
 }
 
 TADOQuery& TADOSQL::Query()

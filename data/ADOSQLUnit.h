@@ -54,7 +54,15 @@ public:
     // How many queries wait on the stack (0 before Connect).
     int ParkedCount() const { return ParkedQueries ? ParkedQueries->Count() : 0; }
 
+    // The schema version of the connected database: kSchemaVersion once an older one is brought
+    // up to date, lower when it could not be (0 before Connect).
+    int SchemaVersion() const { return schemaVersion_; }
+    // Why an older database that may be written was not brought up to date ("" otherwise).
+    const std::string& UpgradeFailure() const { return upgradeFailure_; }
+
 private:
+    // Brings an older database up to date when it may be written; refuses a later one.
+    void PrepareSchema(const std::string& path);
     void ParkQuery();
     void ResumeQuery();
     // The current query; raises EDatabaseError when Connect never made one.
@@ -63,4 +71,6 @@ private:
 
     TADOQuery* CurrentQuery = nullptr;
     TADOConnection* DBConnection = nullptr;
+    int schemaVersion_ = 0;
+    std::string upgradeFailure_;
 };

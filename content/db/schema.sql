@@ -1,4 +1,6 @@
--- The installation's database: the people who use it, their results and the sit-up norms.
+-- The installation's database as the first release laid it out (schema version 0): the people
+-- who use it, their results and the sit-up norms. The program brings it up to
+-- later versions itself (data/Schema.cpp).
 -- Booleans are 0/1; dates are ISO text, "YYYY-MM-DD" (with " HH:MM:SS" only for a time of day).
 
 CREATE TABLE users (

@@ -342,6 +342,52 @@ void TADOConnection::Close()
     readOnlyReason_.clear();
 }
 
+sqlite3* TADOConnection::RequireOpen() const
+{
+    if (db_ == nullptr)
+        throw EDatabaseError("Нет соединения с базой данных");
+    return db_;
+}
+
+void TADOConnection::ExecuteScript(const std::string& statements)
+{
+    sqlite3* db = RequireOpen();
+    char* error = nullptr;
+    if (sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        sqlite3_free(error);
+        RaiseProvider(db);
+    }
+}
+
+void TADOConnection::BeginTrans()
+{
+    ExecuteScript("BEGIN IMMEDIATE");
+}
+
+void TADOConnection::CommitTrans()
+{
+    ExecuteScript("COMMIT");
+}
+
+void TADOConnection::RollbackTrans()
+{
+    // A statement that failed may have ended the transaction already; then there is nothing to undo.
+    if (sqlite3_get_autocommit(RequireOpen()) == 0)
+        ExecuteScript("ROLLBACK");
+}
+
+int TADOConnection::SchemaVersion() const
+{
+    sqlite3* db = RequireOpen();
+    Statement statement(db, "PRAGMA user_version");
+    return statement.Step() ? sqlite3_column_int(statement.get(), 0) : 0;
+}
+
+void TADOConnection::SetSchemaVersion(int version)
+{
+    ExecuteScript("PRAGMA user_version = " + std::to_string(version));
+}
+
 // --- TField -----------------------------------------------------------------------------------
 
 TField::TField(const TADOQuery& query, int index, std::string name, std::string declaredType)

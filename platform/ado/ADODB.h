@@ -58,9 +58,23 @@ public:
     std::string DataSource() const;
     sqlite3* Handle() const { return db_; }
 
+    // A transaction over several statements. BeginTrans takes the database for writing at once,
+    // so that a file another program holds fails here rather than half-way through.
+    void BeginTrans();
+    void CommitTrans();
+    void RollbackTrans();
+    // Runs statements separated by semicolons, in order; raises EProviderError at the first that
+    // fails, leaving the ones before it done.
+    void ExecuteScript(const std::string& statements);
+    // The number the database's schema carries (0 for a file that never set one).
+    int SchemaVersion() const;
+    void SetSchemaVersion(int version);
+
 private:
     // Opens the file with SQLite's flags and reads its schema; raises naming the file.
     sqlite3* OpenFile(const std::string& path, int flags) const;
+    // The open database; raises EDatabaseError when there is none.
+    sqlite3* RequireOpen() const;
 
     sqlite3* db_ = nullptr;
     std::string readOnlyReason_;

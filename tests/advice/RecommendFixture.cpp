@@ -19,7 +19,7 @@ void RecommendTest::SetUp()
 
 void RecommendTest::AddResult(int user, const std::string& day, int score, int test)
 {
-    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO TestResults VALUES (" + std::to_string(test) + ", " +
+    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (" + std::to_string(test) + ", " +
                                                 std::to_string(user) + ", " + std::to_string(score) + ", '" +
                                                 day + "')");
 }

@@ -35,7 +35,7 @@ using ::testing::ElementsAreArray;
 const char* const kUsers =
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'Борис', 1981, 1, 0, 1);"
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (8, 'Вера', 1990, 0, 0);"
-    "INSERT INTO TestResults VALUES (1, 7, 59, '2006-03-05');";
+    "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, 59, '2006-03-05');";
 
 // A control the person uses: a button, a link, or anything else Tab stops on. The parts of such
 // a control (a list's scroll bars) belong to it.

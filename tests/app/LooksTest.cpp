@@ -19,7 +19,7 @@ const char* const kUsers =
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (1, 'Анна', 1981, 0, 1, 1);"
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (2, 'Борис', 1975, 1, 0);"
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1990, 0, 0);"
-    "INSERT INTO TestResults VALUES (1, 1, 58, '2006-03-05');";
+    "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 1, 58, '2006-03-05');";
 
 TEST_F(LooksTest, UserSelectionWithAndWithoutUsers)
 {

@@ -165,7 +165,7 @@ TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
 {
     const std::string name = GetParam().name;
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1970, 0, 0);"
-                "INSERT INTO TestResults VALUES (1, 3, 50, '2006-03-01');"
+                "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, 50, '2006-03-01');"
                 "INSERT INTO SitUpTest VALUES (25, 0, 40, 10);");
     const std::string schema = Table("select type, name, sql from sqlite_master order by name");
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
@@ -188,7 +188,7 @@ TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
     EXPECT_EQ(Main->UserID + "\n", Table("select id from users where id <> 3"));
     EXPECT_EQ(Table("select type, name, sql from sqlite_master order by name"), schema);
     EXPECT_EQ(Table("select id, Name from users where id = 3"), "3|Вера\n");
-    EXPECT_EQ(Table("select * from TestResults"), "1|3|50|2006-03-01\n");
+    EXPECT_EQ(Table("select * from TestResults"), "1|3|50|2006-03-01|NULL\n");
     EXPECT_EQ(Table("select count(*) from SitUpTest"), "1\n");
 }
 
@@ -369,9 +369,9 @@ TEST_P(ResultBarTest, ShowsTheLatestScoreFromTheZeroLine)
     const BarCase& c = GetParam();
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'Борис', 1981, 1, 0, 1);"
                 "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (8, 'Вера', 1990, 0, 0);"
-                "INSERT INTO TestResults VALUES (1, 7, 12, '2006-03-01');"
-                "INSERT INTO TestResults VALUES (1, 7, " + std::to_string(c.result) + ", '2006-03-04');"
-                "INSERT INTO TestResults VALUES (1, 7, 99, '2006-03-02');");
+                "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, 12, '2006-03-01');"
+                "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, " + std::to_string(c.result) + ", '2006-03-04');"
+                "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, 99, '2006-03-02');");
     // A refresh for someone without results first hides the bar and the percentage.
     Main->UserID = "8";
     Main->ShowStatus();

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "data/Schema.h"
 #include "platform/ado/ADODB.h"
 
 TestFolder::TestFolder()
@@ -22,7 +23,7 @@ TestFolder::~TestFolder()
 
 void MakeTestDatabase(const std::string& path, const std::string& rows)
 {
-    CreateDatabaseFile(path, ReadFileBytes(TAVEX_SOURCE_DIR "/content/db/schema.sql") + rows);
+    CreateDatabaseFile(path, EmptyDatabaseScript() + rows);
 }
 
 namespace {

@@ -22,7 +22,8 @@ private:
     std::filesystem::path root_;
 };
 
-// The schema of content/db plus `rows` (SQL statements), as a new database file at `path`.
+// The program's schema without norms plus `rows` (SQL statements), as a new database file at
+// `path`.
 void MakeTestDatabase(const std::string& path, const std::string& rows = "");
 
 // Runs SQL on a database file outside the code under test (to arrange or inspect data): the

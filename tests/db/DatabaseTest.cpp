@@ -24,17 +24,59 @@ std::string Shell(const std::string& command)
     return output;
 }
 
-TEST(InstalledDatabase, HoldsTheTablesAndTheNorms)
+// A norms file's rows as QueryText shows "select Age, Sex, Good, Bad" of them.
+std::string NormsRows(const std::string& csvFile)
+{
+    std::istringstream lines(ReadFileBytes(TAVEX_SOURCE_DIR "/content/db/" + csvFile));
+    std::string line, rows;
+    std::getline(lines, line);  // header
+    while (std::getline(lines, line)) {
+        int age = 0, sex = 0;
+        double good = 0, bad = 0;
+        if (std::sscanf(line.c_str(), "%d,%d,%lf,%lf", &age, &sex, &good, &bad) == 4)
+            rows += std::to_string(age) + "|" + std::to_string(sex) + "|" + std::to_string(good) +
+                    "|" + std::to_string(bad) + "\n";
+    }
+    return rows;
+}
+
+TEST(InstalledDatabase, HoldsTheTablesOfItsVersion)
 {
     ASSERT_TRUE(FileExists(kInstalled));
     EXPECT_EQ(QueryText(kInstalled, "select name from sqlite_master where type='table' "
                                     "and name not like 'sqlite_%' order by name"),
-              "SitUpTest\nTestResults\nusers\n");
-    EXPECT_EQ(QueryText(kInstalled, "select count(*), min(Age), max(Age), count(distinct Sex) "
-                                    "from SitUpTest"),
-              "210|16|120|2\n");
-    EXPECT_EQ(QueryText(kInstalled, "select count(*) from SitUpTest where Good <= Bad"), "0\n");
+              "FlexTest\nPushUpTest\nRuffierTest\nSitUpTest\nStandUpTest\nTestResults\nusers\n");
+    EXPECT_EQ(QueryText(kInstalled, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(QueryText(kInstalled, "select name, type, \"notnull\" from pragma_table_info('TestResults')"),
+              "TestID|INTEGER|1\nUserID|INTEGER|1\nResult|INTEGER|1\nDt|DATE|1\nValue|REAL|0\n");
 }
+
+struct NormsCase {
+    const char* name;
+    const char* table;
+    const char* file;
+};
+
+class InstalledNorms : public testing::TestWithParam<NormsCase> {};
+
+TEST_P(InstalledNorms, AreTheRowsOfTheirFileForEveryAgeAndSex)
+{
+    const std::string table = GetParam().table;
+    EXPECT_EQ(QueryText(kInstalled, "select Age, Sex, Good, Bad from " + table + " order by Age, Sex"),
+              NormsRows(GetParam().file));
+    EXPECT_EQ(QueryText(kInstalled, "select count(*), min(Age), max(Age), count(distinct Sex) from " + table),
+              "210|16|120|2\n");
+    EXPECT_EQ(QueryText(kInstalled, "select count(*) from " + table + " where Good = Bad"), "0\n")
+        << "a norm whose two ends meet scores every result 0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, InstalledNorms,
+                         testing::Values(NormsCase{"SitUps", "SitUpTest", "situp-norms.csv"},
+                                         NormsCase{"PushUps", "PushUpTest", "pushup-norms.csv"},
+                                         NormsCase{"StandUps", "StandUpTest", "sts-norms.csv"},
+                                         NormsCase{"Flexibility", "FlexTest", "flexibility-norms.csv"},
+                                         NormsCase{"Ruffier", "RuffierTest", "ruffier-norms.csv"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(InstalledDatabase, StaysReadableByTheSqliteShell)
 {
@@ -47,9 +89,7 @@ TEST(InstalledDatabase, IsMadeOnlyWhenMissing)
 {
     TestFolder folder;
     const std::string made = folder.Path("fit.db");
-    const std::string tool = std::string(TAVEX_MAKE_DATABASE) + " '" + made + "' '" +
-                             TAVEX_SOURCE_DIR "/content/db/schema.sql' '" +
-                             TAVEX_SOURCE_DIR "/content/db/situp-norms.csv'";
+    const std::string tool = std::string(TAVEX_MAKE_DATABASE) + " '" + made + "'";
     ASSERT_EQ(std::system(tool.c_str()), 0);
     EXPECT_EQ(QueryText(made, "select count(*) from SitUpTest"), "210\n");
 

@@ -33,7 +33,7 @@ const char* const kPeopleAndResults =
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Анна', 1981, 0, 0);"
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
-    " INSERT INTO TestResults SELECT 1, 7, i % 100, date('2000-01-01', '+' || i || ' days') FROM n;";
+    " INSERT INTO TestResults (TestID, UserID, Result, Dt) SELECT 1, 7, i % 100, date('2000-01-01', '+' || i || ' days') FROM n;";
 
 // Keeps a file from being written, also for root, whom permissions do not stop: root gets the
 // file system's immutable flag instead. Undone when it ends.

@@ -315,7 +315,7 @@ TEST_F(SitUpTest, TheHistoryHasNoLimitAndScrolls)
 {
     // 500 days of results, newest on 5 March 2006 (-20 %), oldest 499 days before (29 %).
     ExecuteSql(folder_.Path("data/fit.db"),
-               "INSERT INTO TestResults SELECT 1, 7, n % 150 - 20, date('2006-03-05', '-' || n || ' days') "
+               "INSERT INTO TestResults (TestID, UserID, Result, Dt) SELECT 1, 7, n % 150 - 20, date('2006-03-05', '-' || n || ' days') "
                "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");
     Driver().Expect<TTest1History>([](TTest1History& history) {
         TStringGrid* grid = history.HistoryList;
