@@ -7,7 +7,10 @@
 #include "app/Looks.h"
 #include "app/Pictures.h"
 #include "app/Settings.h"
+#include "battery/TestFormUnit.h"
+#include "battery/TestTable.h"
 #include "data/ADOSQLUnit.h"
+#include "data/Schema.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "situp/SitUpUnit.h"
@@ -27,6 +30,22 @@ const TFont kTealBold{.Bold = true, .Color = clTeal};
 
 // Relative to the working directory, which the installation's start-up sets.
 constexpr const char* kDatabase = "data/fit.db";
+
+// The tops of rows 2 to 5 of the test list.
+constexpr int kFurtherRowTops[] = {185, 212, 239, 266};
+
+// Why the further tests cannot be taken when the database was not brought up to their version.
+std::string WhyFurtherTestsUnavailable(const TADOSQL& engine)
+{
+    if (engine.SchemaVersion() >= kSchemaVersion)
+        return {};
+    if (!engine.ReadOnlyReason().empty())
+        return "база данных открыта только для чтения (" + engine.ReadOnlyReason() +
+               ") и не подготовлена для новых тестов";
+    if (!engine.UpgradeFailure().empty())
+        return "базу данных не удалось подготовить для новых тестов (" + engine.UpgradeFailure() + ")";
+    return "нет соединения с базой данных";
+}
 
 } // namespace
 
@@ -81,6 +100,16 @@ void TMain::MakeResults()
     SitUpResult = new TShape(this);
     SitUpResult->SetBounds(kZeroLine, 163, 30, 15);
     Label_Test1 = MakeLabel(this, 19, 164, "Test1", TFont{});
+    // Rows 2 to 5 as row 1: the bar 4 pixels and the percentage 5 pixels below the row's top.
+    TShape** bars[] = {&Test2Result, &Test3Result, &Test4Result, &Test5Result};
+    TLabel** percents[] = {&Label_Test2, &Label_Test3, &Label_Test4, &Label_Test5};
+    for (int i = 0; i < 4; ++i) {
+        *bars[i] = new TShape(this);
+        (*bars[i])->SetBounds(kZeroLine, kFurtherRowTops[i] + 4, 30, 15);
+        (*bars[i])->hide();
+        *percents[i] = MakeLabel(this, 19, kFurtherRowTops[i] + 5, "", TFont{});
+        (*percents[i])->hide();
+    }
 }
 
 void TMain::MakeTestList()
@@ -115,6 +144,11 @@ void TMain::MakeTestList()
                         blGlyphRight);
         row.button->OnClick = vcl::Bind(this, row.click);
     }
+    SpeedButton1->SetHint("Сит-ап тест: пресс, подъёмы туловища за минуту");
+    TSpeedButton* const further[] = {SpeedButton2, SpeedButton3, SpeedButton4, SpeedButton5};
+    for (int i = 0; i < 4; ++i)
+        further[i]->SetHint(FurtherTests()[i].Hint);
+    SpeedButton6->SetHint("Рекомендации: график результатов, советы и план на неделю");
 
     struct Status {
         TImage*& image;
@@ -131,6 +165,10 @@ void TMain::MakeTestList()
         LoadPicture(status.image, "status.png");
         status.label = MakeLabel(this, 391, status.labelTop, "Тест еще не пройден", kMaroonBold);
     }
+    furtherRows_[0] = {T2I, Label10, Test2Result, Label_Test2};
+    furtherRows_[1] = {T3I, Label11, Test3Result, Label_Test3};
+    furtherRows_[2] = {T4I, Label12, Test4Result, Label_Test4};
+    furtherRows_[3] = {T5I, Label13, Test5Result, Label_Test5};
 }
 
 void TMain::MakeFooter()
@@ -165,7 +203,10 @@ void TMain::FormCreate(QObject*)
 {
     auto* engine = new TADOSQL;
     Query = engine;
+    // Until Connect has answered, nothing can be read.
+    FurtherTestsUnavailable = "нет соединения с базой данных";
     engine->Connect(kDatabase);
+    FurtherTestsUnavailable = WhyFurtherTestsUnavailable(*engine);
     if (const std::string reason = engine->ReadOnlyReason(); !reason.empty())
         ShowMessage(std::string("База данных \"") + kDatabase + "\" открыта только для чтения: " +
                     reason + ".\nНовые пользователи и результаты сохраняться не будут.");
@@ -202,10 +243,7 @@ void TMain::ShowStatus()
         Query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + UserID +
                       " ORDER BY Dt DESC");
         Label9->SetCaption("Тест пройден(" + DateToStr(Query->FieldAsDateTime("Dt")) + ")");
-        const int result = Query->FieldAsInteger("Result");
-        Label_Test1->SetCaption(IntToStr(result) + "%");
-        Label_Test1->show();
-        ShowResultBar(result);
+        ShowResult({T1I, Label9, SitUpResult, Label_Test1}, Query->FieldAsInteger("Result"));
     } else {
         T1I->SetPicture(CancImg->Picture());
         SitUpResult->hide();
@@ -213,22 +251,60 @@ void TMain::ShowStatus()
         Label9->SetCaption("Тест ещё не пройден");
     }
     Query->CloseQuery();
+    ShowFurtherTests();
 }
 
-void TMain::ShowResultBar(int result)
+// The percentage as read, and the bar of the score clamped to -100 .. 100 %.
+void TMain::ShowResult(const TestRow& row, int result)
 {
+    row.percent->SetCaption(IntToStr(result) + "%");
+    row.percent->show();
     const int n = std::clamp(result, -100, 100);
     // In whole numbers: 58 % must give 29 pixels, which 58 * 0.01 * 50 in double does not.
     const int width = std::abs(n) * kHalfRange / 100;
-    SitUpResult->SetWidth(width);
+    row.bar->SetWidth(width);
     if (n < 0) {
-        SitUpResult->SetLeft(kZeroLine - width);
-        SitUpResult->SetBrushColor(clRed);
+        row.bar->SetLeft(kZeroLine - width);
+        row.bar->SetBrushColor(clRed);
     } else {
-        SitUpResult->SetLeft(kZeroLine);
-        SitUpResult->SetBrushColor(clGreen);
+        row.bar->SetLeft(kZeroLine);
+        row.bar->SetBrushColor(clGreen);
     }
-    SitUpResult->show();
+    row.bar->show();
+}
+
+// Rows 2 to 5 from one statement: each test's latest row, found through the key rather than by
+// reading every result.
+void TMain::ShowFurtherTests()
+{
+    for (const TestRow& row : furtherRows_) {
+        row.bar->hide();
+        row.percent->hide();
+        row.percent->SetLeft(kZeroLine - kHalfRange - 33);
+    }
+    if (!FurtherTestsUnavailable.empty()) {
+        for (const TestRow& row : furtherRows_)
+            row.status->SetCaption("Тест недоступен");
+        return;
+    }
+    std::string sql;
+    for (const TTestInfo& test : FurtherTests()) {
+        const std::string rows = "TestID=" + IntToStr(test.Id) + " AND UserID=" + UserID;
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT TestID, Result, Dt FROM TestResults WHERE ") +
+               rows + " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + rows + ")";
+    }
+    for (const TestRow& row : furtherRows_) {
+        row.mark->SetPicture(CancImg->Picture());
+        row.status->SetCaption("Тест ещё не пройден");
+    }
+    Query->Select(sql);
+    for (; !Query->Eof(); Query->Next()) {
+        const TestRow& row = furtherRows_[Query->FieldAsInteger("TestID") - FurtherTests().front().Id];
+        row.mark->SetPicture(OkImg->Picture());
+        row.status->SetCaption("Тест пройден(" + DateToStr(Query->FieldAsDateTime("Dt")) + ")");
+        ShowResult(row, Query->FieldAsInteger("Result"));
+    }
+    Query->CloseQuery();
 }
 
 void TMain::FormDestroy(QObject*)
@@ -245,25 +321,37 @@ void TMain::SpeedButton1Click(QObject*)
     SitUp->ShowModal();
 }
 
-// Rows 2 to 5 say which test is planned for them.
 void TMain::SpeedButton2Click(QObject*)
 {
-    ShowMessage("Тест на отжимания появится в следующей версии программы.");
+    OpenFurtherTest(2);
 }
 
 void TMain::SpeedButton3Click(QObject*)
 {
-    ShowMessage("Тест на приседания появится в следующей версии программы.");
+    OpenFurtherTest(3);
 }
 
 void TMain::SpeedButton4Click(QObject*)
 {
-    ShowMessage("Тест на гибкость появится в следующей версии программы.");
+    OpenFurtherTest(4);
 }
 
 void TMain::SpeedButton5Click(QObject*)
 {
-    ShowMessage("Тест Руфье — проверка сердца по пульсу — появится в следующей версии программы.");
+    OpenFurtherTest(5);
+}
+
+void TMain::OpenFurtherTest(int id)
+{
+    if (!FurtherTestsUnavailable.empty()) {
+        ShowMessage("Этот тест сейчас пройти нельзя: " + FurtherTestsUnavailable +
+                    ". Сит-ап тест работает как обычно.");
+        return;
+    }
+    // Made when first asked for rather than at start, which it would only make slower.
+    if (TestForm == nullptr)
+        Application->CreateForm(TestForm);
+    TestForm->ShowTest(FurtherTest(id));
 }
 
 void TMain::SpeedButton6Click(QObject*)

@@ -1,6 +1,6 @@
 #pragma once
-// The main window: the current user's details, the list of tests with their status and the
-// result bar of the sit-up test. It owns the program's one query object and holds the current
+// The main window: the current user's details, the list of tests with their status and a result
+// bar for every test taken. It owns the program's one query object and holds the current
 // user, which every other window reads.
 
 #include <string>
@@ -29,6 +29,15 @@ public:
     TShape* Shape1;
     TShape* SitUpResult;
     TLabel* Label_Test1;
+    // The result bars and percentages of rows 2 to 5.
+    TShape* Test2Result;
+    TShape* Test3Result;
+    TShape* Test4Result;
+    TShape* Test5Result;
+    TLabel* Label_Test2;
+    TLabel* Label_Test3;
+    TLabel* Label_Test4;
+    TLabel* Label_Test5;
     TLabel* Label15;
     // Black labels that show as the shadows of the button panels.
     TLabel* Label1;
@@ -75,8 +84,10 @@ public:
     int UserYear = 0;
     std::string UserName;
     int UserSex = 0;
+    // Why the tests of rows 2 to 5 cannot be taken with this database ("" when they can).
+    std::string FurtherTestsUnavailable;
 
-    // Refreshes the user's details and the sit-up status from the database.
+    // Refreshes the user's details and the status of every test from the database.
     void ShowStatus();
 
     void FormCreate(QObject* Sender);
@@ -93,11 +104,23 @@ public:
     void Label17Click(QObject* Sender);
 
 private:
+    // What a row of the test list shows of its test.
+    struct TestRow {
+        TImage* mark;
+        TLabel* status;
+        TShape* bar;
+        TLabel* percent;
+    };
+
     void MakeDetails();
     void MakeResults();
     void MakeTestList();
     void MakeFooter();
-    void ShowResultBar(int result);
+    void ShowResult(const TestRow& row, int result);
+    void ShowFurtherTests();
+    void OpenFurtherTest(int id);
+
+    TestRow furtherRows_[4];
 };
 
 extern TMain* Main;

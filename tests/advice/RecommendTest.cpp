@@ -209,32 +209,4 @@ TEST_F(RecommendTest, TheAgeIsTheYearsSinceTheYearOfBirthAllYearRound)
     }
 }
 
-// ---- Rows 2 to 5 of the main window
-
-struct PlannedTest {
-    const char* name;
-    TSpeedButton* TMain::*button;
-    TLabel* TMain::*status;
-    const char* message;
-};
-
-class PlannedTestTest : public RecommendTest, public ::testing::WithParamInterface<PlannedTest> {};
-
-TEST_P(PlannedTestTest, NamesTheTestToComeAndKeepsItsStatus)
-{
-    const PlannedTest& c = GetParam();
-    Click(Main->*c.button);
-    EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(c.message)));
-    EXPECT_EQ((Main->*c.status)->Caption(), "Тест еще не пройден");
-    EXPECT_THAT(TakeStatements(), IsEmpty());
-}
-
-INSTANTIATE_TEST_SUITE_P(Rows, PlannedTestTest, ::testing::Values(
-    PlannedTest{"PushUps", &TMain::SpeedButton2, &TMain::Label10, "Тест на отжимания появится в следующей версии программы."},
-    PlannedTest{"Squats", &TMain::SpeedButton3, &TMain::Label11, "Тест на приседания появится в следующей версии программы."},
-    PlannedTest{"Flexibility", &TMain::SpeedButton4, &TMain::Label12, "Тест на гибкость появится в следующей версии программы."},
-    PlannedTest{"Ruffier", &TMain::SpeedButton5, &TMain::Label13,
-                "Тест Руфье — проверка сердца по пульсу — появится в следующей версии программы."}),
-    CaseName());
-
 } // namespace

@@ -20,6 +20,7 @@ namespace {
 using namespace formtest;
 using steps::CreateUser;
 using ::testing::ElementsAre;
+using ::testing::StartsWith;
 using ::testing::IsEmpty;
 
 const char* const kAnnaConfirmation =
@@ -75,7 +76,7 @@ TEST_F(ShellTest, ANewcomerCreatesAUserIsGreetedOnceAndSeesTheMainWindow)
     EXPECT_EQ(Main->Label_Year->Caption(), "1981");
     EXPECT_EQ(Main->Label_USex->Caption(), "Жен.");
     EXPECT_EQ(Main->Label9->Caption(), "Тест ещё не пройден");
-    EXPECT_EQ(Main->Label10->Caption(), "Тест еще не пройден");
+    EXPECT_EQ(Main->Label10->Caption(), "Тест ещё не пройден") << "rows 2 to 5 show their status as row 1";
     EXPECT_EQ(Main->T1I->Picture(), Main->CancImg->Picture());
     EXPECT_FALSE(Visible(Main->SitUpResult));
     EXPECT_FALSE(Visible(Main->Label_Test1));
@@ -87,7 +88,8 @@ TEST_F(ShellTest, ANewcomerCreatesAUserIsGreetedOnceAndSeesTheMainWindow)
         "select * from users where name='Анна'",
         "select NeverBefore from users where id=1",
         "update users set NeverBefore=0 where id=1",
-        "select * from users where id=1"));
+        "select * from users where id=1",
+        StartsWith("SELECT TestID, Result, Dt FROM TestResults WHERE TestID=2 AND UserID=1 AND ")));
 
     // Changing user to the same person: no second welcome.
     Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });

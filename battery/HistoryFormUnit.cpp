@@ -1,0 +1,64 @@
+#include "battery/HistoryFormUnit.h"
+
+#include "app/Looks.h"
+#include "app/MainUnit.h"
+#include "app/Pictures.h"
+#include "battery/Measure.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+TTestHistory* TestHistory = nullptr;
+
+TTestHistory::TTestHistory()
+{
+    SetBorderStyle(bsDialog);
+    SetPosition(poMainFormCenter);
+    SetClientSize(337, 250);
+    SetColor(clWindow);
+    SetFont(DefaultFont());
+
+    Image1 = new TImage(this);
+    Image1->SetBounds(0, 0, 337, 250);
+    Image1->SetStretch(true);
+    LoadPicture(Image1, "history-bg.jpg");
+
+    HistoryList = new TStringGrid(this);
+    HistoryList->SetBounds(4, 4, 330, 243);
+    HistoryList->SetColCount(3);
+    HistoryList->SetRowCount(2);
+    HistoryList->SetColWidth(0, 92);
+    HistoryList->SetColWidth(1, 120);
+    HistoryList->SetColWidth(2, 95);
+    HistoryList->SetDefaultRowHeight(14);
+    HistoryList->SetColor(clPaleCyan);
+    vcl::SetAccessibleName(HistoryList, "История результатов");
+
+    OnShow = vcl::Bind(this, &TTestHistory::FormShow);
+}
+
+void TTestHistory::ShowTest(const TTestInfo& test)
+{
+    test_ = &test;
+    SetCaption("История: " + test.Name);
+    ShowModal();
+}
+
+void TTestHistory::FormShow(QObject*)
+{
+    HistoryList->SetCells(0, 0, "Дата");
+    HistoryList->SetCells(1, 0, test_->ValueHeading);
+    HistoryList->SetCells(2, 0, "Результат");
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Result, Value, Dt FROM TestResults WHERE TestID=" + IntToStr(test_->Id) +
+                  " AND UserID=" + Main->UserID + " ORDER BY Dt DESC");
+    HistoryList->SetRowCount(1);
+    while (!query->Eof()) {
+        const int row = HistoryList->RowCount();
+        HistoryList->SetRowCount(row + 1);
+        HistoryList->SetCells(0, row, DateTimeToStr(query->FieldAsDateTime("Dt")));
+        HistoryList->SetCells(1, row, MeasurementText(test_->Entry, query->FieldAsFloat("Value")));
+        HistoryList->SetCells(2, row, IntToStr(query->FieldAsInteger("Result")) + "%");
+        query->Next();
+    }
+    query->CloseQuery();
+}

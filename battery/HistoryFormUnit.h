@@ -1,0 +1,26 @@
+#pragma once
+// The history of a test of rows 2 to 5: every result of the current user, newest first, with its
+// date, the measurement with its unit, and the score.
+
+#include "battery/TestTable.h"
+#include "platform/vcl/ExtCtrls.h"
+#include "platform/vcl/Forms.h"
+#include "platform/vcl/Grids.h"
+
+class TTestHistory : public TForm {
+public:
+    TTestHistory();
+
+    TImage* Image1;
+    TStringGrid* HistoryList;
+
+    // Shows the window modally with the results of `test`.
+    void ShowTest(const TTestInfo& test);
+
+    void FormShow(QObject* Sender);
+
+private:
+    const TTestInfo* test_ = nullptr;
+};
+
+extern TTestHistory* TestHistory;

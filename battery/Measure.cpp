@@ -1,0 +1,100 @@
+#include "battery/Measure.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+std::string Trim(const std::string& text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// With `decimals` digits after the locale's separator.
+std::string Fixed(double value, int decimals)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    std::string text = buffer;
+    for (char& c : text)
+        if (c == '.')
+            c = FormatSettings.DecimalSeparator;
+    return text;
+}
+
+// "целое число от 0 до 200", "число от 0 до 80 с одним знаком после запятой".
+std::string WhatToType(const TEntryField& field)
+{
+    const std::string range = "от " + Fixed(field.Min, 0) + " до " + Fixed(field.Max, 0);
+    return field.Decimals == 0 ? "целое число " + range
+                               : "число " + range + ", например " + Fixed((field.Min + field.Max) / 2 + 0.5, 1);
+}
+
+TFieldReading Refused(const TEntryField& field, const std::string& problem)
+{
+    return {std::nullopt, field.Name + ": " + problem + ". Введите " + WhatToType(field) + "."};
+}
+
+bool HasAtMostDecimals(long double value, int decimals)
+{
+    const long double scaled = value * std::pow(10.0L, decimals);
+    return std::fabs(scaled - std::round(scaled)) < 1e-6L;
+}
+
+} // namespace
+
+TFieldReading ReadField(const TEntryField& field, const std::string& text)
+{
+    const std::string typed = Trim(text);
+    if (typed.empty())
+        return Refused(field, "ничего не введено");
+    const long double value = StrToFloatDef(typed, NAN);
+    if (std::isnan(value))
+        return Refused(field, "«" + typed + "» — не число");
+    if (!HasAtMostDecimals(value, field.Decimals))
+        return Refused(field, field.Decimals == 0 ? "нужно целое число, без дробной части"
+                                                  : "достаточно одного знака после запятой");
+    if (value < 0 && field.Min >= 0)
+        return Refused(field, "не может быть отрицательным числом");
+    if (value < field.Min || value > field.Max)
+        return Refused(field, typed + " — так не бывает");
+    return {static_cast<double>(value), {}};
+}
+
+double Measurement(TEntryKind kind, const std::vector<double>& values)
+{
+    if (kind != TEntryKind::Pulses)
+        return values.at(0);
+    const double beats = values.at(0) + values.at(1) + values.at(2);
+    return std::round(4 * beats - 200) / 10;
+}
+
+std::string MeasurementText(TEntryKind kind, double value)
+{
+    switch (kind) {
+    case TEntryKind::Count: {
+        const long long count = std::llround(value);
+        const long long lastTwo = std::llabs(count) % 100, last = lastTwo % 10;
+        const bool raza = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
+        return IntToStr(count) + (raza ? " раза" : " раз");
+    }
+    case TEntryKind::Centimetres:
+        return Fixed(value, 1) + " см";
+    case TEntryKind::Pulses:
+        return "индекс " + Fixed(value, 1);
+    }
+    return {};
+}
+
+std::string SqlNumber(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}

@@ -1,0 +1,209 @@
+#include "battery/TestFormUnit.h"
+
+#include "app/Looks.h"
+#include "app/MainUnit.h"
+#include "app/Pictures.h"
+#include "battery/EntryDlgUnit.h"
+#include "battery/HistoryFormUnit.h"
+#include "battery/Measure.h"
+#include "platform/rtl/DateUtils.h"
+#include "platform/rtl/SysUtils.h"
+#include "situp/SitUpScore.h"
+
+TTestForm* TestForm = nullptr;
+
+namespace {
+
+const TFont kRegular{.Bold = false};
+
+std::string DayLiteral(const std::string& day)
+{
+    return "DateValue(\"" + day + "\")";
+}
+
+// The rows of one test of one user.
+std::string OfTest(const TTestInfo& test)
+{
+    return "TestID=" + IntToStr(test.Id) + " AND UserID=" + Main->UserID;
+}
+
+} // namespace
+
+TTestForm::TTestForm()
+{
+    SetBorderStyle(bsSizeable);
+    SetPosition(poScreenCenter);
+    SetClientSize(708, 433);
+    SetColor(clBtnFace);
+    SetFont(DefaultFont());
+
+    Panel1 = new TPanel(this);
+    Panel1->SetBounds(555, 0, 153, 433);
+    Panel1->SetAlign(alRight);
+    Panel1->SetColor(clWhite);
+    Panel1->SetFont(TFont{.Bold = true});
+    Panel2 = new TPanel(this);
+    Panel2->SetBounds(0, 0, 555, 433);
+    Panel2->SetAlign(alClient);
+    Panel3 = new TPanel(Panel2);
+    Panel3->SetBounds(1, 1, 553, 128);
+    Panel3->SetAlign(alTop);
+    Panel3->SetBevelOuter(bvNone);
+    Panel3->SetColor(clWhite);
+    Rich = new TRichEdit(Panel2);
+    Rich->setGeometry(1, 129, 553, 303);
+    vcl::SetAlign(Rich, alClient);
+    vcl::SetAccessibleName(Rich, "Инструкция к тесту");
+
+    MakeIllustrations();
+    MakeStatusColumn();
+
+    OnShow = vcl::Bind(this, &TTestForm::FormShow);
+    OnClose = vcl::Bind(this, &TTestForm::FormClose);
+}
+
+void TTestForm::MakeIllustrations()
+{
+    int left = 20;
+    for (TImage** image : {&Image1, &Image2, &Image3}) {
+        *image = new TImage(Panel3);
+        (*image)->SetBounds(left, 5, 155, 117);
+        left += 182;
+    }
+}
+
+void TTestForm::MakeStatusColumn()
+{
+    Image4 = new TImage(Panel1);
+    Image4->SetBounds(5, 7, 17, 17);
+    Image4->SetStretch(true);
+    Image4->SetTransparent(true);
+    Image4->SetPicture(Main->CancImg->Picture());
+    // The score and the measurement take two lines in the narrow column.
+    Label2 = MakeLabel(Panel1, 24, 8, "Тест не пройден", TFont{});
+    Label2->SetAutoSize(false);
+    Label2->setWordWrap(true);
+    Label2->SetBounds(24, 8, 125, 28);
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label8 = MakeLabel(Panel1, 15, 40, "Последний раз пройден:", kRegular);
+    Label9 = MakeLabel(Panel1, 46, 56, "", kRegular);
+    Label1 = MakeLabel(Panel1, 12, 84, "", kRegular);
+    Label1->SetAutoSize(false);
+    Label1->setWordWrap(true);
+    Label1->SetBounds(12, 84, 132, 96);
+    Label1->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Label14 = MakeShadow(Panel1, 25, 190, 109, 22);
+    Hist_shad = MakeShadow(Panel1, 26, 220, 109, 22);
+    Label11 = MakeShadow(Panel1, 27, 259, 109, 21);
+    MakePanelButton(Panel1, Panel6, SpeedButton6, 23, 187, 109, 22, "Пройти тест",
+                    "glyph-start.png", blGlyphRight);
+    SpeedButton6->OnClick = vcl::Bind(this, &TTestForm::SpeedButton6Click);
+    MakePanelButton(Panel1, Panel4, SpeedButton_History, 24, 217, 109, 22, "История",
+                    "glyph-history.png", blGlyphRight);
+    SpeedButton_History->OnClick = vcl::Bind(this, &TTestForm::SpeedButton_HistoryClick);
+    MakePanelButton(Panel1, Panel8, SpeedButton8, 25, 255, 109, 22, " Выход", "glyph-exit.png",
+                    blGlyphLeft);
+    SpeedButton8->OnClick = vcl::Bind(this, &TTestForm::SpeedButton8Click);
+    EscapeButton = SpeedButton8;
+}
+
+void TTestForm::ShowTest(const TTestInfo& test)
+{
+    if (test_ != &test) {
+        test_ = &test;
+        SetCaption(test.Name);
+        TImage* const images[] = {Image1, Image2, Image3};
+        for (int i = 0; i < 3; ++i)
+            LoadPicture(images[i], test.Key + IntToStr(i + 1) + ".jpg");
+        Label1->SetCaption(test.Instruction);
+    }
+    ShowModal();
+}
+
+void TTestForm::FormShow(QObject*)
+{
+    Rich->LoadFromFile(ExeFolder() + "data/" + test_->Key + ".dta");
+    ShowLastResult();
+}
+
+void TTestForm::ShowLastResult()
+{
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Result, Value, Dt FROM TestResults WHERE " + OfTest(*test_) +
+                  " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + OfTest(*test_) + ")");
+    const bool passed = !query->Eof();
+    if (passed) {
+        Image4->SetPicture(Main->OkImg->Picture());
+        Label2->SetCaption("Ваш результат " + IntToStr(query->FieldAsInteger("Result")) + "% (" +
+                           MeasurementText(test_->Entry, query->FieldAsFloat("Value")) + ")");
+        Label9->SetCaption(DateToStr(query->FieldAsDateTime("Dt")));
+    } else {
+        Image4->SetPicture(Main->CancImg->Picture());
+        Label2->SetCaption("Тест не пройден");
+    }
+    query->CloseQuery();
+    QWidget* const passedOnly[] = {SpeedButton_History, Panel4, Hist_shad, Label8, Label9};
+    for (QWidget* control : passedOnly)
+        control->setVisible(passed);
+}
+
+int TTestForm::CalcResult(double measurement)
+{
+    unsigned short year = 0, month = 0, day = 0;
+    DecodeDate(Now(), year, month, day);
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Good, Bad FROM " + test_->NormsTable + " WHERE ((Age=" +
+                  IntToStr(year - Main->UserYear) + ") AND (Sex=" + IntToStr(Main->UserSex) + "))");
+    const float good = static_cast<float>(query->FieldAsFloat("Good"));
+    const float bad = static_cast<float>(query->FieldAsFloat("Bad"));
+    query->CloseQuery();
+    return SitUpScore(static_cast<float>(measurement), good, bad);
+}
+
+bool TTestForm::StoreResult(int score, double measurement)
+{
+    const std::string day = DayLiteral(DateToStr(Now()));
+    const std::string test = IntToStr(test_->Id), user = Main->UserID;
+    const std::string result = IntToStr(score), value = SqlNumber(measurement);
+    TSQLQuery* query = Main->Query;
+    query->Select("SELECT Result FROM TestResults WHERE ((TestID=" + test + ") AND (UserID=" + user +
+                  ") AND (Dt=" + day + "))");
+    const bool today = query->RecordCount() >= 1;
+    query->CloseQuery();
+    if (today)
+        return query->Execute("UPDATE TestResults SET Result=" + result + ", Value=" + value +
+                              " WHERE ((UserID=" + user + ") AND (TestID=" + test + ") AND (Dt=" +
+                              day + "))") >= 0;
+    return query->Execute("INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (" +
+                          test + "," + user + "," + result + "," + value + ", " + day + ")") >= 0;
+}
+
+void TTestForm::SpeedButton6Click(QObject*)
+{
+    if (EntryDlg == nullptr)
+        Application->CreateForm(EntryDlg);
+    if (EntryDlg->AskFor(*test_) != mrOk)
+        return;
+    const double measurement = Measurement(test_->Entry, EntryDlg->Values());
+    if (!StoreResult(CalcResult(measurement), measurement))
+        ShowMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
+    ShowLastResult();
+}
+
+void TTestForm::SpeedButton_HistoryClick(QObject*)
+{
+    if (TestHistory == nullptr)
+        Application->CreateForm(TestHistory);
+    TestHistory->ShowTest(*test_);
+}
+
+void TTestForm::SpeedButton8Click(QObject*)
+{
+    Close();
+}
+
+void TTestForm::FormClose(QObject*, TCloseAction&)
+{
+    Main->ShowStatus();
+}
