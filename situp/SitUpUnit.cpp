@@ -163,22 +163,23 @@ void TSitUp::SpeedButton1Click(QObject*)
     TSQLQuery* query = Main->Query;
     query->Select("SELECT Result FROM TestResults WHERE ((TestID=1) AND (UserID=" + user +
                   ") AND (Dt=" + day + "))");
-    int stored;
-    if (query->RecordCount() >= 1) {
-        stored = query->Execute("UPDATE TestResults SET Result=" + IntToStr(score) +
-                                " WHERE ((UserID=" + user + ") AND (TestID=1) AND (Dt=" + day + "))");
-    } else {
-        stored = query->Execute("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1," +
-                                user + "," + IntToStr(score) + ", " + day + ")");
-        // Marking the test as taken without a stored result would show a score that is not there.
-        if (stored >= 0)
-            stored = query->Execute("UPDATE users SET Test1=1 WHERE id=" + user);
-    }
+    const int stored =
+        query->RecordCount() >= 1
+            ? query->Execute("UPDATE TestResults SET Result=" + IntToStr(score) + " WHERE ((UserID=" +
+                             user + ") AND (TestID=1) AND (Dt=" + day + "))")
+            : query->Execute("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1," + user +
+                             "," + IntToStr(score) + ", " + day + ")");
+    // The mark follows every stored result, not only a day's first: a mark that failed once is
+    // set by the next result rather than missing while the results are there.
+    const int marked = stored >= 0 ? query->Execute("UPDATE users SET Test1=1 WHERE id=" + user) : -1;
     query->CloseQuery();
     // Told before the refresh, which may fail for the same reason (a database held by another
     // program) and would then leave its own error alone on the screen.
     if (stored < 0)
         ShowMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
+    else if (marked < 0)
+        ShowMessage("Результат теста сохранён, но отметить тест как пройденный не удалось. "
+                    "Отметка появится, когда Вы сохраните следующий результат.");
     ShowLastResult();
 }
 

@@ -192,8 +192,12 @@ void TForm::keyPressEvent(QKeyEvent* event)
 
 bool TForm::RunCloseHandler()
 {
+    // A handler that fails has its error shown, and the window closes all the same: a window
+    // that cannot be closed while, say, the database cannot be read leaves the person stuck.
+    // Only a handler that answered caNone keeps it open.
     TCloseAction action = caHide;
-    return vcl::Fire(OnClose, this, action) && action != caNone;
+    vcl::Fire(OnClose, this, action);
+    return action != caNone;
 }
 
 void TForm::PlaceOnScreen()

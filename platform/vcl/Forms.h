@@ -85,7 +85,8 @@ public:
 
     void Show();
     void Hide();
-    // Runs OnClose; unless it answers caNone the form hides. A modal show ends with mrCancel
+    // Runs OnClose; unless it answers caNone the form hides (also when the handler raises: its
+    // error is shown and the form still closes). A modal show ends with mrCancel
     // when it has no result yet; closing the main form ends the program.
     void Close();
     // Shows the form and runs a nested event loop until ModalResult is set, the form closes

@@ -131,6 +131,7 @@ TEST_F(SitUpTest, OneResultADayAndTheHistoryListsThemNewestFirst)
             "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=1))",
             "SELECT Result FROM TestResults WHERE ((TestID=1) AND (UserID=7) AND (Dt=DateValue(\"05.03.2006\")))",
             "UPDATE TestResults SET Result=85 WHERE ((UserID=7) AND (TestID=1) AND (Dt=DateValue(\"05.03.2006\")))",
+            "UPDATE users SET Test1=1 WHERE id=7",
             "select * from users where id=7",
             "SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=7 ORDER BY Dt DESC"));
         EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 85");
@@ -259,6 +260,30 @@ TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
     });
     EXPECT_EQ(Table("select Test1 from users where id=7"), "0\n") << "no result, so not taken";
     EXPECT_THAT(File("SQLError.log"), HasSubstr("INSERT INTO TestResults"));
+}
+
+// The result went in but the mark did not: the person is told what was kept, and the next
+// result of the same day sets the mark.
+TEST_F(SitUpTest, AStoredResultWhoseMarkFailsIsToldAndMarkedByTheNextResult)
+{
+    const std::string database = folder_.Path("data/fit.db");
+    ExecuteSql(database, "CREATE TRIGGER refuse BEFORE UPDATE ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+
+    InSitUpWindow([&](TSitUp& sitUp) {
+        TakeTest(sitUp, "31");
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+            "Результат теста сохранён, но отметить тест как пройденный не удалось. "
+            "Отметка появится, когда Вы сохраните следующий результат.")));
+        EXPECT_EQ(Results(), "1|7|59|2006-03-05\n");
+        EXPECT_EQ(Table("select Test1 from users where id=7"), "0\n");
+
+        ExecuteSql(database, "DROP TRIGGER refuse");
+        TakeTest(sitUp, "40");
+        EXPECT_THAT(Messages().Take(), IsEmpty());
+        EXPECT_EQ(Results(), "1|7|85|2006-03-05\n");
+        EXPECT_EQ(Table("select Test1 from users where id=7"), "1\n");
+        EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 85");
+    });
 }
 
 TEST_F(SitUpTest, ACountTooLargeIsAnErrorAndStoresNothing)

@@ -198,6 +198,31 @@ INSTANTIATE_TEST_SUITE_P(
                     ThrowCase{"Anything", [] { throw 42; }, ""}),
     CaseName());
 
+// A close handler that raises (the refresh of another window over a database that cannot be
+// read) has its error shown, and the window closes all the same; one that answers caNone
+// keeps it open.
+TEST_F(FormsTest, AWindowWhoseCloseHandlerFailsClosesAndShowsTheError)
+{
+    TEntryDialog* dialog = nullptr;
+    Application->CreateForm(dialog);
+    dialog->OnClose = [](QObject*, TCloseAction&) { throw Exception("Нет базы данных"); };
+    Driver().Expect<TEntryDialog>([](TEntryDialog& d) { d.Close(); });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsError("Нет базы данных")));
+
+    dialog->OnClose = [](QObject*, TCloseAction& action) {
+        action = caNone;
+        throw Exception("Сбой");
+    };
+    dialog->Show();
+    dialog->Close();
+    EXPECT_TRUE(dialog->isVisible()) << "a handler that kept the window open before it failed";
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsError("Сбой")));
+    dialog->OnClose = nullptr;
+    dialog->Close();
+}
+
 TEST_F(FormsTest, TheErrorBoxCarriesTheApplicationsTitle)
 {
     Application->SetTitle("Tavex");
