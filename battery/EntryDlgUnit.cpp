@@ -47,6 +47,13 @@ TEntryDlg::TEntryDlg()
     OnKeyPress = vcl::Bind(this, &TEntryDlg::FormKeyPress);
 }
 
+TEntryDlg::~TEntryDlg()
+{
+    // Made on first use; made again when next needed.
+    if (EntryDlg == this)
+        EntryDlg = nullptr;
+}
+
 void TEntryDlg::LayOut(const TTestInfo& test)
 {
     const int count = static_cast<int>(test.Fields.size());

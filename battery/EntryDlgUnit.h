@@ -15,6 +15,7 @@
 class TEntryDlg : public TForm {
 public:
     TEntryDlg();
+    ~TEntryDlg() override;
 
     TImage* Image1;
     TLabel* Label1;

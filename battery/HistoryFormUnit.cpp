@@ -36,6 +36,13 @@ TTestHistory::TTestHistory()
     OnShow = vcl::Bind(this, &TTestHistory::FormShow);
 }
 
+TTestHistory::~TTestHistory()
+{
+    // Made on first use; made again when next needed.
+    if (TestHistory == this)
+        TestHistory = nullptr;
+}
+
 void TTestHistory::ShowTest(const TTestInfo& test)
 {
     test_ = &test;

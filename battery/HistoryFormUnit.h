@@ -10,6 +10,7 @@
 class TTestHistory : public TForm {
 public:
     TTestHistory();
+    ~TTestHistory() override;
 
     TImage* Image1;
     TStringGrid* HistoryList;

@@ -62,6 +62,13 @@ TTestForm::TTestForm()
     OnClose = vcl::Bind(this, &TTestForm::FormClose);
 }
 
+TTestForm::~TTestForm()
+{
+    // Made on first use; made again when next needed.
+    if (TestForm == this)
+        TestForm = nullptr;
+}
+
 void TTestForm::MakeIllustrations()
 {
     int left = 20;

@@ -14,6 +14,7 @@
 class TTestForm : public TForm {
 public:
     TTestForm();
+    ~TTestForm() override;
 
     TPanel* Panel1;
     TPanel* Panel2;

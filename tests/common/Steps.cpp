@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/MainUnit.h"
+#include "battery/EntryDlgUnit.h"
+#include "battery/TestFormUnit.h"
 #include "situp/InputResDlgUnit.h"
 #include "situp/SitUpUnit.h"
 #include "tests/support/FormTest.h"
@@ -36,6 +38,28 @@ void InSitUpWindow(const std::function<void(TSitUp&)>& inside)
         Click(sitUp.SpeedButton8);
     });
     Click(Main->SpeedButton1);
+}
+
+void TakeFurtherTest(TTestForm& test, const std::vector<std::string>& typed, const char* leave)
+{
+    Driver().Expect<TEntryDlg>([typed, leave](TEntryDlg& dialog) {
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            EXPECT_EQ(dialog.Fields[i]->Text(), "") << "every show starts empty";
+            Type(dialog.Fields[i], typed[i]);
+        }
+        Type(dialog.Fields[typed.size() - 1], leave);
+    });
+    Click(test.SpeedButton6);
+}
+
+void InTestWindow(int id, const std::function<void(TTestForm&)>& inside)
+{
+    Driver().Expect<TTestForm>([inside](TTestForm& test) {
+        inside(test);
+        Click(test.SpeedButton8);
+    });
+    TSpeedButton* const rows[] = {Main->SpeedButton2, Main->SpeedButton3, Main->SpeedButton4, Main->SpeedButton5};
+    Click(rows[id - 2]);
 }
 
 } // namespace steps

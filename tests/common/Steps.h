@@ -3,11 +3,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/Dialogs.h"
 
 class TRegist;
 class TSitUp;
+class TTestForm;
 
 namespace steps {
 
@@ -20,5 +22,12 @@ void TakeTest(TSitUp& sitUp, const std::string& typed, const char* leave = "\r")
 
 // From the main window: opens the sit-up window, runs `inside` there and leaves with " Выход".
 void InSitUpWindow(const std::function<void(TSitUp&)>& inside);
+
+// In a further test's window: "Пройти тест", then each field's text and Enter (or Escape).
+void TakeFurtherTest(TTestForm& test, const std::vector<std::string>& typed, const char* leave = "\r");
+
+// From the main window: opens the test of row `id` (2 to 5), runs `inside` there and leaves with
+// " Выход".
+void InTestWindow(int id, const std::function<void(TTestForm&)>& inside);
 
 } // namespace steps

@@ -37,8 +37,9 @@ void WindowsTest::InstallContent()
     // A welcome picture left by a run of the program is not part of the installation.
     fs::remove(folder_.Path("images/bg.jpg"));
     fs::create_directories(folder_.Path("data"));
-    for (const char* document : {"data/situp.dta", "data/prompt.dta"})
-        fs::copy_file(installed / document, folder_.Path(document));
+    for (const fs::directory_entry& document : fs::directory_iterator(installed / "data"))
+        if (document.path().extension() == ".dta")
+            fs::copy_file(document.path(), folder_.Path("data/" + document.path().filename().string()));
 }
 
 void WindowsTest::CreateWindowsAndRecord()
