@@ -287,17 +287,11 @@ void TMain::ShowFurtherTests()
             row.status->SetCaption("Тест недоступен");
         return;
     }
-    std::string sql;
-    for (const TTestInfo& test : FurtherTests()) {
-        const std::string rows = "TestID=" + IntToStr(test.Id) + " AND UserID=" + UserID;
-        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT TestID, Result, Dt FROM TestResults WHERE ") +
-               rows + " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + rows + ")";
-    }
     for (const TestRow& row : furtherRows_) {
         row.mark->SetPicture(CancImg->Picture());
         row.status->SetCaption("Тест ещё не пройден");
     }
-    Query->Select(sql);
+    Query->Select(LatestResultsStatement(UserID));
     for (; !Query->Eof(); Query->Next()) {
         const TestRow& row = furtherRows_[Query->FieldAsInteger("TestID") - FurtherTests().front().Id];
         row.mark->SetPicture(OkImg->Picture());

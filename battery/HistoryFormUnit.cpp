@@ -56,8 +56,7 @@ void TTestHistory::FormShow(QObject*)
     HistoryList->SetCells(1, 0, test_->ValueHeading);
     HistoryList->SetCells(2, 0, "Результат");
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT Result, Value, Dt FROM TestResults WHERE TestID=" + IntToStr(test_->Id) +
-                  " AND UserID=" + Main->UserID + " ORDER BY Dt DESC");
+    query->Select(HistoryStatement(*test_, Main->UserID));
     HistoryList->SetRowCount(1);
     while (!query->Eof()) {
         const int row = HistoryList->RowCount();

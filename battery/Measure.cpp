@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
@@ -16,15 +15,15 @@ std::string Trim(const std::string& text)
                                       : text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-// With `decimals` digits after the locale's separator.
+// With `decimals` (0 or 1) digits after the locale's separator, rounded half away from zero.
+// In whole numbers rather than through printf: a history writes one for every row.
 std::string Fixed(double value, int decimals)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    std::string text = buffer;
-    for (char& c : text)
-        if (c == '.')
-            c = FormatSettings.DecimalSeparator;
+    const long long scale = decimals == 0 ? 1 : 10;
+    const long long tenths = std::llround(value * static_cast<double>(scale));
+    std::string text = (tenths < 0 ? "-" : "") + IntToStr(std::llabs(tenths) / scale);
+    if (decimals > 0)
+        text += FormatSettings.DecimalSeparator + IntToStr(std::llabs(tenths) % scale);
     return text;
 }
 

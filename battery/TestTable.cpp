@@ -58,3 +58,20 @@ const TTestInfo& FurtherTest(int id)
             return test;
     throw Exception("Нет теста с номером " + IntToStr(id));
 }
+
+std::string LatestResultsStatement(const std::string& userId)
+{
+    std::string sql;
+    for (const TTestInfo& test : kTests) {
+        const std::string rows = "TestID=" + IntToStr(test.Id) + " AND UserID=" + userId;
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT TestID, Result, Dt FROM TestResults WHERE ") +
+               rows + " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + rows + ")";
+    }
+    return sql;
+}
+
+std::string HistoryStatement(const TTestInfo& test, const std::string& userId)
+{
+    return "SELECT Result, Value, Dt FROM TestResults WHERE TestID=" + IntToStr(test.Id) +
+           " AND UserID=" + userId + " ORDER BY Dt DESC";
+}

@@ -39,3 +39,9 @@ const std::vector<TTestInfo>& FurtherTests();
 
 // The test of that TestID; raises Exception for an id that is not one of them.
 const TTestInfo& FurtherTest(int id);
+
+// The statements about the tests' results that more than one place sends.
+// Each further test's latest row of the user (TestID, Result, Dt), found through the key.
+std::string LatestResultsStatement(const std::string& userId);
+// Every row of one test of the user, newest first (Result, Value, Dt).
+std::string HistoryStatement(const TTestInfo& test, const std::string& userId);
