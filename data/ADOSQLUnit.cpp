@@ -43,19 +43,32 @@ void TADOSQL::PrepareSchema(const std::string& path)
         LogError("Не удалось прочитать версию базы данных: " + upgradeFailure_);
         return;
     }
-    if (const std::string refusal = RefusalOfSchema(schemaVersion_); !refusal.empty()) {
-        DBConnection->Close();
-        throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + refusal);
-    }
+    RefuseLaterVersion(path, schemaVersion_);
     if (schemaVersion_ == kSchemaVersion || !DBConnection->ReadOnlyReason().empty())
         return;
     try {
         UpgradeSchema(*DBConnection);
         schemaVersion_ = kSchemaVersion;
     } catch (const Exception& error) {
+        // Another program may have made it a later version while this one waited for the file.
+        int versionNow = schemaVersion_;
+        try {
+            versionNow = DBConnection->SchemaVersion();
+        } catch (const Exception&) {
+            // Still held: what it holds is not known to be later.
+        }
+        RefuseLaterVersion(path, versionNow);
         upgradeFailure_ = error.Message();
         LogError("Не удалось обновить базу данных до версии " + std::to_string(kSchemaVersion) +
                  ": " + upgradeFailure_);
+    }
+}
+
+void TADOSQL::RefuseLaterVersion(const std::string& path, int version)
+{
+    if (const std::string refusal = RefusalOfSchema(version); !refusal.empty()) {
+        DBConnection->Close();
+        throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + refusal);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "data/Schema.h"
 
-#include <cstdio>
+#include <charconv>
+#include <string_view>
 #include <iterator>
 #include <sstream>
 #include <vector>
@@ -41,6 +42,21 @@ const Version kUpgrades[] = {
 };
 static_assert(std::size(kUpgrades) == kSchemaVersion, "one upgrade for every version after the first");
 
+// A number of a norms file, read whatever the locale's separator: the files always use a point.
+template <class Number>
+bool ReadNumber(std::string_view text, Number& value)
+{
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+std::string SqlNumber(double value)
+{
+    char buffer[64];
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
 std::string NormsRowsSql(const NormsTable& norms)
 {
     std::istringstream lines{std::string(EmbeddedFile(norms.file))};
@@ -52,16 +68,23 @@ std::string NormsRowsSql(const NormsTable& norms)
             line.pop_back();
         if (line.empty())
             continue;
+        std::vector<std::string_view> cells;
+        for (std::size_t start = 0;;) {
+            const std::size_t comma = line.find(',', start);
+            cells.push_back(std::string_view(line).substr(start, comma - start));
+            if (comma == std::string::npos)
+                break;
+            start = comma + 1;
+        }
         int age = 0, sex = 0;
         double good = 0, bad = 0;
-        char tail = 0;
-        if (std::sscanf(line.c_str(), "%d,%d,%lf,%lf%c", &age, &sex, &good, &bad, &tail) != 4)
+        if (cells.size() != 4 || !ReadNumber(cells[0], age) || !ReadNumber(cells[1], sex) ||
+            !ReadNumber(cells[2], good) || !ReadNumber(cells[3], bad))
             throw Exception(std::string(norms.file) + ", line " + std::to_string(lineNumber) +
                             ": expected age,sex,good,bad");
-        std::ostringstream row;
-        row << "INSERT INTO " << norms.table << " (Age, Sex, Good, Bad) VALUES (" << age << ", "
-            << sex << ", " << good << ", " << bad << ");\n";
-        sql += row.str();
+        sql += "INSERT INTO " + std::string(norms.table) + " (Age, Sex, Good, Bad) VALUES (" +
+               std::to_string(age) + ", " + std::to_string(sex) + ", " + SqlNumber(good) + ", " +
+               SqlNumber(bad) + ");\n";
     }
     return sql;
 }
@@ -103,7 +126,11 @@ void UpgradeSchema(TADOConnection& connection)
 {
     connection.BeginTrans();
     try {
-        for (int from = connection.SchemaVersion(); from < kSchemaVersion; ++from)
+        // Read again under the write lock: a later program may have upgraded the file meanwhile.
+        const int version = connection.SchemaVersion();
+        if (const std::string refusal = RefusalOfSchema(version); !refusal.empty())
+            throw EProviderError(refusal);
+        for (int from = version; from < kSchemaVersion; ++from)
             connection.ExecuteScript(UpgradeSql(from, true));
         connection.SetSchemaVersion(kSchemaVersion);
         connection.CommitTrans();

@@ -17,7 +17,8 @@ std::string NewDatabaseScript();
 std::string EmptyDatabaseScript();
 
 // Brings the database from its version up to kSchemaVersion in one transaction: a failure, or a
-// program stopped half-way, leaves it as it was. Raises EProviderError when it fails.
+// program stopped half-way, leaves it as it was. Raises EProviderError when it fails, also when
+// the file turns out to be of a later version once it is locked for writing.
 void UpgradeSchema(TADOConnection& connection);
 
 // Why the program must not use the database (it was written by a later version), or "".

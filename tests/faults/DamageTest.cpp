@@ -4,11 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +13,7 @@
 #include "app/MainUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
+#include "tests/faults/WriteProtection.h"
 #include "users/LogoUnit.h"
 #include "users/RegistUnit.h"
 
@@ -34,43 +30,6 @@ const char* const kPeopleAndResults =
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);"
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000)"
     " INSERT INTO TestResults (TestID, UserID, Result, Dt) SELECT 1, 7, i % 100, date('2000-01-01', '+' || i || ' days') FROM n;";
-
-// Keeps a file from being written, also for root, whom permissions do not stop: root gets the
-// file system's immutable flag instead. Undone when it ends.
-class WriteProtection {
-public:
-    explicit WriteProtection(std::string path) : path_(std::move(path))
-    {
-        protected_ = ::geteuid() == 0 ? SetImmutable(true) : ::chmod(path_.c_str(), 0444) == 0;
-    }
-    ~WriteProtection()
-    {
-        if (protected_ && !(::geteuid() == 0 ? SetImmutable(false) : ::chmod(path_.c_str(), 0644) == 0))
-            ADD_FAILURE() << "could not lift the protection of " << path_;
-    }
-    WriteProtection(const WriteProtection&) = delete;
-    WriteProtection& operator=(const WriteProtection&) = delete;
-
-    bool Holds() const { return protected_; }
-
-private:
-    bool SetImmutable(bool on) const
-    {
-        const int fd = ::open(path_.c_str(), O_RDONLY);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        if (done) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        }
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    }
-
-    std::string path_;
-    bool protected_ = false;
-};
 
 enum class Damage { Missing, RandomBytes, Empty, Truncated, PageOverwritten, WriteProtected };
 
