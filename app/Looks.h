@@ -7,9 +7,13 @@
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/Controls.h"
 
+class QImage;
 class QWidget;
+class TImage;
+class TForm;
 class TLabel;
 class TPanel;
+class TRichEdit;
 
 inline constexpr TColor clDarkPurple{102, 0, 102};
 inline constexpr TColor clPaleCyan{234, 255, 255};
@@ -32,3 +36,26 @@ TLabel* MakeShadow(QWidget* parent, int left, int top, int width, int height);
 
 // A transparent label that takes the size of its caption.
 TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption, const TFont& font);
+
+// The layout of the test windows, the sit-up test's and the further tests' alike: a 708 × 433
+// window with a white status column 153 wide docked right (`column`, its font bold), and beside
+// it (`content`) a white strip 128 high for the three illustrations (`strip`) over the
+// instructions (`rich`).
+void MakeTestWindowFrame(TForm* form, TPanel*& column, TPanel*& content, TPanel*& strip, TRichEdit*& rich);
+
+// The pass mark at the head of the status column, showing "not passed" until told otherwise.
+TImage* MakePassMark(TPanel* column, const QImage& notPassed);
+
+// The status column's three buttons with their shadows: "Пройти тест", "История" and " Выход".
+struct TTestButtons {
+    TLabel*& startShadow;
+    TPanel*& startPanel;
+    TSpeedButton*& start;
+    TLabel*& historyShadow;
+    TPanel*& historyPanel;
+    TSpeedButton*& history;
+    TLabel*& exitShadow;
+    TPanel*& exitPanel;
+    TSpeedButton*& exit;
+};
+void MakeTestButtons(TPanel* column, const TTestButtons& buttons);

@@ -28,29 +28,7 @@ std::string DayLiteral(const std::string& day)
 TSitUp::TSitUp()
 {
     SetCaption("Сит-Ап тест");
-    SetBorderStyle(bsSizeable);
-    SetPosition(poScreenCenter);
-    SetClientSize(708, 433);
-    SetColor(clBtnFace);
-    SetFont(DefaultFont());
-
-    Panel1 = new TPanel(this);
-    Panel1->SetBounds(555, 0, 153, 433);
-    Panel1->SetAlign(alRight);
-    Panel1->SetColor(clWhite);
-    Panel1->SetFont(TFont{.Bold = true});
-    Panel2 = new TPanel(this);
-    Panel2->SetBounds(0, 0, 555, 433);
-    Panel2->SetAlign(alClient);
-    Panel3 = new TPanel(Panel2);
-    Panel3->SetBounds(1, 1, 553, 128);
-    Panel3->SetAlign(alTop);
-    Panel3->SetBevelOuter(bvNone);
-    Panel3->SetColor(clWhite);
-    Rich = new TRichEdit(Panel2);
-    Rich->setGeometry(1, 129, 553, 303);
-    vcl::SetAlign(Rich, alClient);
-    vcl::SetAccessibleName(Rich, "Инструкция к тесту");
+    MakeTestWindowFrame(this, Panel1, Panel2, Panel3, Rich);
 
     MakeIllustrations();
     MakeStatusColumn();
@@ -78,11 +56,7 @@ void TSitUp::MakeIllustrations()
 
 void TSitUp::MakeStatusColumn()
 {
-    Image4 = new TImage(Panel1);
-    Image4->SetBounds(5, 7, 17, 17);
-    Image4->SetStretch(true);
-    Image4->SetTransparent(true);
-    Image4->SetPicture(Main->CancImg->Picture());
+    Image4 = MakePassMark(Panel1, Main->CancImg->Picture());
     Label2 = MakeLabel(Panel1, 24, 8, "Тест не пройден", TFont{});
     Label8 = MakeLabel(Panel1, 15, 32, "Последний раз пройден:", kRegular);
     Label9 = MakeLabel(Panel1, 46, 48, "01.01.0001", kRegular);
@@ -93,17 +67,10 @@ void TSitUp::MakeStatusColumn()
     Label6 = MakeLabel(Panel1, 25, 144, "Вами повторений за 1", kRegular);
     Label7 = MakeLabel(Panel1, 58, 161, "минуту.", kRegular);
 
-    Label14 = MakeShadow(Panel1, 25, 190, 109, 22);
-    Hist_shad = MakeShadow(Panel1, 26, 220, 109, 22);
-    Label11 = MakeShadow(Panel1, 27, 259, 109, 21);
-    MakePanelButton(Panel1, Panel6, SpeedButton6, 23, 187, 109, 22, "Пройти тест",
-                    "glyph-start.png", blGlyphRight);
+    MakeTestButtons(Panel1, {Label14, Panel6, SpeedButton6, Hist_shad, Panel4, SpeedButton_History, Label11,
+                             Panel8, SpeedButton8});
     SpeedButton6->OnClick = vcl::Bind(this, &TSitUp::SpeedButton1Click);
-    MakePanelButton(Panel1, Panel4, SpeedButton_History, 24, 217, 109, 22, "История",
-                    "glyph-history.png", blGlyphRight);
     SpeedButton_History->OnClick = vcl::Bind(this, &TSitUp::SpeedButton_HistoryClick);
-    MakePanelButton(Panel1, Panel8, SpeedButton8, 25, 255, 109, 22, " Выход", "glyph-exit.png",
-                    blGlyphLeft);
     SpeedButton8->OnClick = vcl::Bind(this, &TSitUp::SpeedButton8Click);
     EscapeButton = SpeedButton8;
 }
