@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include "app/MainUnit.h"
 #include "battery/EntryDlgUnit.h"
 #include "battery/HistoryFormUnit.h"
@@ -165,6 +167,29 @@ TEST_F(FamilyTest, TheHistoryOfAnotherTestOrUserIsNotMixedIn)
             EXPECT_EQ(history.HistoryList->RowCount(), 3);
             EXPECT_EQ(history.HistoryList->Cells(1, 1), "28 раз");
             EXPECT_EQ(history.HistoryList->Cells(1, 2), "24 раза");
+            CloseByTitleBar(&history);
+        });
+        Click(test.SpeedButton_History);
+    });
+}
+
+TEST_F(FamilyTest, AHistoryHasNoLimitAndScrolls)
+{
+    // 500 days of the Ruffier index, newest on 5 March 2006.
+    ExecuteSql(folder_.Path("data/fit.db"),
+               "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) SELECT 5, 7, n % 150 - 20, n % 200 / 10.0 - 5, "
+               "date('2006-03-05', '-' || n || ' days') "
+               "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");
+    InTestWindow(5, [](TTestForm& test) {
+        Driver().Expect<TTestHistory>([](TTestHistory& history) {
+            TStringGrid* grid = history.HistoryList;
+            EXPECT_EQ(grid->RowCount(), 501);
+            EXPECT_EQ(grid->Cells(1, 1), "индекс -5,0");
+            EXPECT_EQ(grid->Cells(0, 500), "22.10.2004");
+            EXPECT_EQ(grid->Cells(1, 500), "индекс 4,9");
+            EXPECT_EQ(grid->Cells(2, 500), "29%");
+            EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
+            EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "the three columns fit";
             CloseByTitleBar(&history);
         });
         Click(test.SpeedButton_History);
