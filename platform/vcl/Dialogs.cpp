@@ -14,9 +14,20 @@ class QtMessageBoxes : public MessageBoxes {
 public:
     int Show(const MessageRequest& request) override
     {
+        QWidget* const owner = QApplication::activeWindow();
+        const int answer = Ask(request, owner);
+        // The window the box was over takes the keys again: without a window manager (a kiosk,
+        // a bare X server) nothing else would give them back, and typing would go nowhere.
+        if (owner)
+            owner->activateWindow();
+        return answer;
+    }
+
+private:
+    static int Ask(const MessageRequest& request, QWidget* owner)
+    {
         QMessageBox box(IconOf(request.Kind), QString::fromStdString(request.Caption),
-                        QString::fromStdString(request.Text), QMessageBox::NoButton,
-                        QApplication::activeWindow());
+                        QString::fromStdString(request.Text), QMessageBox::NoButton, owner);
         box.setTextFormat(Qt::PlainText);
         if (request.Kind == MessageKind::Question) {
             box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Да"));
@@ -30,7 +41,6 @@ public:
         return IDOK;
     }
 
-private:
     static QMessageBox::Icon IconOf(MessageKind kind)
     {
         return kind == MessageKind::Error ? QMessageBox::Critical : QMessageBox::NoIcon;
