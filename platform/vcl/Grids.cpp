@@ -1,19 +1,204 @@
 #include "platform/vcl/Grids.h"
 
+#include <QAbstractTableModel>
 #include <QHeaderView>
+#include <QRect>
 
 #include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
 
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-QTableWidgetItem* ReadOnlyItem(const QString& text)
+// A column's body texts, UTF-8 as the windows give them, one after another in one buffer: a fill
+// of thousands of rows costs no allocation a cell, and a row more an amortised append. A text
+// replaced by a longer one and a dropped row leave their bytes behind; once those outweigh the
+// texts and rows the column holds, the buffer is packed, so each byte is moved an amortised once.
+class TextColumn {
+public:
+    std::string_view Text(int row) const
+    {
+        const Span& span = spans_[row];
+        return std::string_view(bytes_).substr(span.start, span.size);
+    }
+    void SetText(int row, std::string_view text);
+    // Rows dropped and grown again start empty.
+    void SetRowCount(int count);
+
+private:
+    struct Span {
+        std::size_t start = 0;
+        std::size_t size = 0;
+    };
+
+    void PackIfMostlyLeftBehind();
+
+    std::string bytes_;
+    std::vector<Span> spans_;
+    std::size_t textBytes_ = 0;
+};
+
+void TextColumn::SetText(int row, std::string_view text)
 {
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    return item;
+    Span& span = spans_[row];
+    textBytes_ -= span.size;
+    if (text.size() > span.size) {
+        span = {};
+        PackIfMostlyLeftBehind();
+        span.start = bytes_.size();
+        bytes_.append(text);
+    } else {
+        text.copy(bytes_.data() + span.start, text.size());
+    }
+    span.size = text.size();
+    textBytes_ += text.size();
 }
+
+void TextColumn::SetRowCount(int count)
+{
+    const auto kept = std::min(spans_.size(), static_cast<std::size_t>(count));
+    for (auto dropped = spans_.begin() + kept; dropped != spans_.end(); ++dropped)
+        textBytes_ -= dropped->size;
+    spans_.resize(count);
+}
+
+void TextColumn::PackIfMostlyLeftBehind()
+{
+    if (bytes_.size() - textBytes_ <= textBytes_ + spans_.size())
+        return;
+    std::string packed;
+    packed.reserve(textBytes_);
+    for (Span& span : spans_) {
+        const std::size_t start = packed.size();
+        packed.append(bytes_, span.start, span.size);
+        span.start = start;
+    }
+    bytes_.swap(packed);
+}
+
+} // namespace
+
+// The grid's texts, a TextColumn each column. The cells are what the base class makes them:
+// enabled, selectable, never editable.
+//
+// The views hear of new rows and changed texts only when TellViews is called, so that a grid
+// filled row by row tells them once rather than once a row and a cell. Rows that go are told at
+// once, since the views must hear of them while they are still there.
+class TStringGrid::CellTexts final : public QAbstractTableModel {
+public:
+    explicit CellTexts(QObject* parent) : QAbstractTableModel(parent) {}
+
+    int RowCount() const { return rows_; }
+    void SetRowCount(int count);
+    void SetColumnCount(int count);
+    const std::string& Title(int column) const { return columns_[column].title; }
+    void SetTitle(int column, const std::string& title);
+    std::string_view Text(int column, int row) const { return columns_[column].body.Text(row); }
+    void SetText(int column, int row, std::string_view text);
+    void TellViews();
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : toldRows_; }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns(); }
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    struct Column {
+        std::string title;
+        TextColumn body;
+    };
+
+    int Columns() const { return static_cast<int>(columns_.size()); }
+    void SetBodyRowCount(int count);
+
+    std::vector<Column> columns_;
+    int rows_ = 0;
+    // The rows the views know of: the first rows_, or fewer while new rows wait for TellViews.
+    int toldRows_ = 0;
+    // The cells of told rows whose texts changed since the views last heard (x column, y row).
+    QRect untoldTexts_;
+};
+
+void TStringGrid::CellTexts::SetRowCount(int count)
+{
+    if (count >= toldRows_) {
+        SetBodyRowCount(count);
+        return;
+    }
+    beginRemoveRows({}, count, toldRows_ - 1);
+    toldRows_ = count;
+    SetBodyRowCount(count);
+    endRemoveRows();
+}
+
+void TStringGrid::CellTexts::SetBodyRowCount(int count)
+{
+    for (Column& column : columns_)
+        column.body.SetRowCount(count);
+    rows_ = count;
+}
+
+void TStringGrid::CellTexts::SetColumnCount(int count)
+{
+    const int old = Columns();
+    if (count > old) {
+        beginInsertColumns({}, old, count - 1);
+        columns_.resize(count);
+        for (auto added = columns_.begin() + old; added != columns_.end(); ++added)
+            added->body.SetRowCount(rows_);
+        endInsertColumns();
+    } else if (count < old) {
+        beginRemoveColumns({}, count, old - 1);
+        columns_.resize(count);
+        endRemoveColumns();
+    }
+}
+
+void TStringGrid::CellTexts::SetTitle(int column, const std::string& title)
+{
+    columns_[column].title = title;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void TStringGrid::CellTexts::SetText(int column, int row, std::string_view text)
+{
+    columns_[column].body.SetText(row, text);
+    if (row < toldRows_)
+        untoldTexts_ |= QRect(column, row, 1, 1);
+}
+
+void TStringGrid::CellTexts::TellViews()
+{
+    const QRect changed = untoldTexts_ & QRect(0, 0, Columns(), toldRows_);
+    untoldTexts_ = QRect();
+    if (!changed.isEmpty())
+        emit dataChanged(index(changed.top(), changed.left()), index(changed.bottom(), changed.right()));
+    if (rows_ > toldRows_) {
+        beginInsertRows({}, toldRows_, rows_ - 1);
+        toldRows_ = rows_;
+        endInsertRows();
+    }
+}
+
+QVariant TStringGrid::CellTexts::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || role != Qt::DisplayRole)
+        return {};
+    const std::string_view text = Text(index.column(), index.row());
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QVariant TStringGrid::CellTexts::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < Columns())
+        return QString::fromStdString(Title(section));
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+namespace {
 
 void FixSections(QHeaderView& header)
 {
@@ -24,8 +209,9 @@ void FixSections(QHeaderView& header)
 
 } // namespace
 
-TStringGrid::TStringGrid(QWidget* parent) : Control<QTableWidget>(parent)
+TStringGrid::TStringGrid(QWidget* parent) : Control<QTableView>(parent), texts_(new CellTexts(this))
 {
+    setModel(texts_);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -46,29 +232,31 @@ TStringGrid::TStringGrid(QWidget* parent) : Control<QTableWidget>(parent)
     SetDefaultRowHeight(24);
 }
 
+int TStringGrid::ColCount() const
+{
+    return texts_->columnCount();
+}
+
 void TStringGrid::SetColCount(int count)
 {
-    const int old = columnCount();
-    setColumnCount(std::max(0, count));
-    // A new column's header starts empty rather than numbered.
-    for (int column = old; column < columnCount(); ++column)
-        setHorizontalHeaderItem(column, ReadOnlyItem(QString()));
+    texts_->SetColumnCount(std::max(0, count));
+}
+
+int TStringGrid::RowCount() const
+{
+    return FixedRows() + texts_->RowCount();
 }
 
 void TStringGrid::SetRowCount(int count)
 {
     const int rows = std::max(0, count - FixedRows());
-    const bool growing = rows > bodyRows_;
-    bodyRows_ = rows;
-    // Qt tells every view of the table about each row it adds, which made a history filled one
-    // row at a time cost more than all its cells. While nobody sees the grid it grows ahead,
-    // doubling; the spare rows stay empty and go when the count shrinks or the grid shows.
-    if (growing && !isVisible()) {
-        if (rows > rowCount())
-            setRowCount(std::max(rows, 2 * rowCount()));
-    } else if (rows != rowCount()) {
-        setRowCount(rows);
-    }
+    const bool growing = rows > texts_->RowCount();
+    texts_->SetRowCount(rows);
+    // A view redoes its geometry for every row it hears of, which costs more than the row's
+    // cells. While nobody sees the grid, its views hear of the rows it grew by once it shrinks,
+    // as a fill ends, or shows.
+    if (!growing || isVisible())
+        texts_->TellViews();
     SelectFirstRowIfNone();
 }
 
@@ -87,24 +275,20 @@ void TStringGrid::SetDefaultRowHeight(int height)
 std::string TStringGrid::Cells(int column, int row) const
 {
     CheckCell(column, row);
-    const QTableWidgetItem* cell = row == 0 ? horizontalHeaderItem(column) : item(row - FixedRows(), column);
-    return cell ? cell->text().toStdString() : std::string();
+    return row == 0 ? texts_->Title(column) : std::string(texts_->Text(column, row - FixedRows()));
 }
 
 void TStringGrid::SetCells(int column, int row, const std::string& text)
 {
     CheckCell(column, row);
-    const QString value = QString::fromStdString(text);
     if (row == 0) {
-        setHorizontalHeaderItem(column, ReadOnlyItem(value));
+        texts_->SetTitle(column, text);
         return;
     }
-    // A grid nobody sees tells its views nothing about each cell, since they read every cell
-    // when it shows; a history of thousands of rows would otherwise notify once a cell.
-    QAbstractItemModel& cells = *model();
-    const bool wasQuiet = cells.blockSignals(cells.signalsBlocked() || !isVisible());
-    setItem(row - FixedRows(), column, ReadOnlyItem(value));
-    cells.blockSignals(wasQuiet);
+    texts_->SetText(column, row - FixedRows(), text);
+    // The views read every cell when the grid shows; until then they need not hear of each.
+    if (isVisible())
+        texts_->TellViews();
 }
 
 void TStringGrid::CheckCell(int column, int row) const
@@ -115,18 +299,13 @@ void TStringGrid::CheckCell(int column, int row) const
 
 void TStringGrid::SelectFirstRowIfNone()
 {
-    if (bodyRows_ > 0 && !currentIndex().isValid())
-        setCurrentCell(0, 0);
-}
-
-void TStringGrid::DropSpareRows()
-{
-    if (rowCount() > bodyRows_)
-        setRowCount(bodyRows_);
+    if (texts_->rowCount() > 0 && !currentIndex().isValid())
+        setCurrentIndex(texts_->index(0, 0));
 }
 
 void TStringGrid::showEvent(QShowEvent* event)
 {
-    DropSpareRows();
+    texts_->TellViews();
+    SelectFirstRowIfNone();
     Control::showEvent(event);
 }

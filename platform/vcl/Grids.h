@@ -5,21 +5,24 @@
 // row 0 is the header, shown in the header look and kept in place while the rest scrolls, and
 // rows 1 .. RowCount-1 are the body. The header stays a header for every RowCount; a RowCount of
 // 1 or less leaves the header alone, without body rows.
+//
+// The view shows a table model of the grid's own: the header row is the model's horizontal
+// header data, body row r is the model's row r-1.
 
-#include <QTableWidget>
+#include <QTableView>
 
 #include <string>
 
 #include "platform/vcl/Controls.h"
 
-class TStringGrid : public vcl::Control<QTableWidget> {
+class TStringGrid : public vcl::Control<QTableView> {
 public:
     explicit TStringGrid(QWidget* parent);
 
     void SetColCount(int count);
-    int ColCount() const { return columnCount(); }
+    int ColCount() const;
     void SetRowCount(int count);
-    int RowCount() const { return FixedRows() + bodyRows_; }
+    int RowCount() const;
     static constexpr int FixedRows() { return 1; }
     // Widths and heights are those of the cells' text; the grid line after each adds a pixel.
     void SetColWidth(int column, int width);
@@ -35,13 +38,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    class CellTexts;
     static constexpr int kGridLine = 1;
 
     void CheckCell(int column, int row) const;
     void SelectFirstRowIfNone();
-    void DropSpareRows();
 
+    CellTexts* texts_;
     int rowHeight_ = 0;
-    // The body rows the grid has. While it is hidden, Qt's table may hold more (empty) rows.
-    int bodyRows_ = 0;
 };

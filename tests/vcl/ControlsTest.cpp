@@ -2,13 +2,17 @@
 // grid's header, clicks on labels and lists, the fonts of the designs, the web view, and how a
 // window of them is drawn.
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/rtl/SysUtils.h"
@@ -19,6 +23,7 @@
 #include "platform/vcl/StdCtrls.h"
 #include "platform/vcl/WebBrowser.h"
 #include "tests/support/FormTest.h"
+#include "tests/support/Keyboard.h"
 
 using namespace formtest;
 using testing::ElementsAre;
@@ -313,13 +318,13 @@ TEST_P(GridHeaderTest, StaysAHeaderWhateverTheRowCount)
 
     const int results = GetParam().resultsPerShow.back();
     EXPECT_EQ(grid->RowCount(), results + 1);
-    EXPECT_EQ(grid->rowCount(), results) << "body rows";
+    EXPECT_EQ(grid->model()->rowCount(), results) << "body rows";
     EXPECT_FALSE(grid->horizontalHeader()->isHidden());
-    EXPECT_EQ(grid->horizontalHeaderItem(0)->text(), QStringLiteral("Дата"));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Дата"));
     EXPECT_EQ(grid->Cells(1, 0), "Результат");
     if (results > 0) {
         EXPECT_EQ(grid->Cells(0, 1), "show " + std::to_string(show) + " row 0");
-        EXPECT_EQ(grid->currentRow(), 0) << "the first body row is selected";
+        EXPECT_EQ(grid->currentIndex().row(), 0) << "the first body row is selected";
     }
 }
 
@@ -329,8 +334,8 @@ INSTANTIATE_TEST_SUITE_P(Histories, GridHeaderTest,
                                          HistoryCase{"ThreeThenNone", {3, 0}}),
                          CaseName());
 
-// A hidden grid grown one row at a time holds spare rows; they never count, never show, and a
-// row grown again after a shrink starts empty.
+// A hidden grid grown one row at a time tells its views of the new rows only once it shrinks or
+// shows; it has only the rows asked for, and a row grown again after a shrink starts empty.
 TEST_F(ControlsTest, AGridGrownRowByRowHasOnlyItsRows)
 {
     TForm form;
@@ -350,10 +355,68 @@ TEST_F(ControlsTest, AGridGrownRowByRowHasOnlyItsRows)
     EXPECT_EQ(grid->Cells(0, 3), "") << "grown again, empty";
 
     form.show();
-    EXPECT_EQ(grid->rowCount(), 5) << "the table on screen holds the body rows only";
-    EXPECT_EQ(grid->currentRow(), 0);
+    EXPECT_EQ(grid->model()->rowCount(), 5) << "the table on screen holds the body rows only";
+    EXPECT_EQ(grid->currentIndex().row(), 0);
     grid->SetRowCount(7);
-    EXPECT_EQ(grid->rowCount(), 6) << "a grid on screen grows by the rows asked";
+    EXPECT_EQ(grid->model()->rowCount(), 6) << "a grid on screen grows by the rows asked";
+}
+
+// The views of a grid filled while nobody sees it hear of its rows and cells a few times in all,
+// not once a row or a cell; on screen they hear of each.
+TEST_F(ControlsTest, AGridFilledUnseenTellsItsViewsOnlyAFewTimes)
+{
+    TForm form;
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    int told = 0;
+    const QAbstractItemModel& cells = *grid->model();
+    QObject::connect(&cells, &QAbstractItemModel::rowsInserted, [&told] { ++told; });
+    QObject::connect(&cells, &QAbstractItemModel::dataChanged, [&told] { ++told; });
+    Refill(*grid, 1, 1000);
+    Refill(*grid, 2, 1000);
+    EXPECT_LT(told, 10);
+    EXPECT_EQ(grid->model()->rowCount(), 1000);
+    EXPECT_EQ(grid->model()->index(999, 1).data().toString(), QStringLiteral("999%"));
+
+    told = 0;
+    form.show();
+    Refill(*grid, 3, 10);
+    EXPECT_GE(told, 10) << "on screen";
+    EXPECT_EQ(grid->model()->index(9, 0).data().toString(), QStringLiteral("show 3 row 9"));
+}
+
+// Texts replaced by longer and by shorter ones, and rows dropped and grown again, over many
+// refills: every cell reads back, through the grid and through its view's model, as last set.
+TEST_F(ControlsTest, AGridReadsBackEveryTextAsLastSet)
+{
+    TForm form;
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    std::vector<std::vector<std::string>> texts;  // a row each below the header
+    for (int round = 0; round < 60; ++round) {
+        const int rows = 1 + round * 7 % 23;
+        grid->SetRowCount(rows + 1);
+        texts.resize(rows, std::vector<std::string>(2));
+        for (int row = 1; row <= rows; row += 1 + round % 3) {
+            const int column = (round + row) % 2;
+            std::string text = std::to_string(round);
+            for (int letter = round * row % 11; letter > 0; --letter)
+                text += "ж";
+            grid->SetCells(column, row, text);
+            texts[row - 1][column] = text;
+        }
+        if (round == 30)
+            form.show();
+        grid->SetRowCount(rows + 1);  // no growth: hidden views hear of the new rows
+        for (int row = 1; row <= rows; ++row) {
+            for (int column = 0; column < 2; ++column) {
+                const std::string& text = texts[row - 1][column];
+                ASSERT_EQ(grid->Cells(column, row), text) << "round " << round << ", " << column << ", " << row;
+                ASSERT_EQ(grid->model()->index(row - 1, column).data().toString().toStdString(), text)
+                    << "round " << round << ", " << column << ", " << row;
+            }
+        }
+    }
 }
 
 // A grid filled while nobody sees it shows the same as one filled on screen.
@@ -393,6 +456,48 @@ TEST_F(ControlsTest, ACellOutsideTheGridRaises)
         EXPECT_THROW(grid->Cells(column, row), Exception) << column << ", " << row;
         EXPECT_THROW(grid->SetCells(column, row, "x"), Exception) << column << ", " << row;
     }
+}
+
+std::vector<int> SelectedRows(const TStringGrid& grid)
+{
+    std::vector<int> rows;
+    for (const QModelIndex& row : grid.selectionModel()->selectedRows())
+        rows.push_back(row.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void PressKey(QWidget* control, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(control, &press);
+}
+
+// Tab takes the focus from a field to the grid; the arrow keys move the selected row, and with
+// Shift stretch the selection over the rows between.
+TEST_F(ControlsTest, TheGridIsUsedWithTheKeyboard)
+{
+    TForm form;
+    auto* field = new TEdit(&form);
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    grid->SetRowCount(6);
+    form.Show();
+    keyboard::Activate(&form);
+    field->setFocus();
+    keyboard::Press("\t");
+    ASSERT_EQ(QApplication::focusWidget(), grid);
+    EXPECT_THAT(SelectedRows(*grid), ElementsAre(0));
+
+    PressKey(grid, Qt::Key_Down);
+    PressKey(grid, Qt::Key_Down);
+    EXPECT_EQ(grid->currentIndex().row(), 2);
+    EXPECT_THAT(SelectedRows(*grid), ElementsAre(2));
+    PressKey(grid, Qt::Key_Down, Qt::ShiftModifier);
+    PressKey(grid, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_THAT(SelectedRows(*grid), ElementsAre(2, 3, 4));
+    PressKey(grid, Qt::Key_Up);
+    EXPECT_THAT(SelectedRows(*grid), ElementsAre(3));
 }
 
 // ---- Clicks on labels and lists
