@@ -143,7 +143,10 @@ void AppendNumber(std::string& text, int value, std::size_t minDigits)
 // as they stand) of the years 1 to 9999; anything else is left to Qt.
 std::optional<std::string> NumericDate(const QDate& date, const std::string& pattern)
 {
-    if (date.year() < 1 || date.year() > 9999)
+    // Once: each of year(), month() and day() works the calendar out afresh.
+    int year = 0, month = 0, day = 0;
+    date.getDate(&year, &month, &day);
+    if (year < 1 || year > 9999)
         return std::nullopt;
     std::string text;
     text.reserve(pattern.size() + 2);
@@ -153,9 +156,9 @@ std::optional<std::string> NumericDate(const QDate& date, const std::string& pat
         while (i + run < pattern.size() && pattern[i + run] == letter)
             ++run;
         if ((letter == 'd' || letter == 'M') && run <= 2)
-            AppendNumber(text, letter == 'd' ? date.day() : date.month(), run);
+            AppendNumber(text, letter == 'd' ? day : month, run);
         else if (letter == 'y' && (run == 2 || run == 4))
-            AppendNumber(text, run == 2 ? date.year() % 100 : date.year(), run);
+            AppendNumber(text, run == 2 ? year % 100 : year, run);
         else if (std::isalpha(static_cast<unsigned char>(letter)) || letter == '\'')
             return std::nullopt;
         else
@@ -165,28 +168,36 @@ std::optional<std::string> NumericDate(const QDate& date, const std::string& pat
     return text;
 }
 
-} // namespace
-
-std::string DateToStr(TDateTime value)
+std::string ShortDateText(const QDate& date)
 {
-    const QDate date = Split(value).date;
     if (auto text = NumericDate(date, FormatSettings.ShortDateFormat))
         return std::move(*text);
     return date.toString(QString::fromStdString(FormatSettings.ShortDateFormat)).toStdString();
 }
 
+std::string LongTimeText(const QTime& time)
+{
+    return time.toString(QString::fromStdString(FormatSettings.LongTimeFormat)).toStdString();
+}
+
+} // namespace
+
+std::string DateToStr(TDateTime value)
+{
+    return ShortDateText(Split(value).date);
+}
+
 std::string TimeToStr(TDateTime value)
 {
-    return Split(value).time.toString(QString::fromStdString(FormatSettings.LongTimeFormat))
-        .toStdString();
+    return LongTimeText(Split(value).time);
 }
 
 std::string DateTimeToStr(TDateTime value)
 {
     const DayAndTime parts = Split(value);
-    std::string text = DateToStr(value);
+    std::string text = ShortDateText(parts.date);
     if (parts.time.msecsSinceStartOfDay() != 0)
-        text += " " + TimeToStr(value);
+        text += " " + LongTimeText(parts.time);
     return text;
 }
 
