@@ -1,6 +1,12 @@
 #include "advice/HistoryFile.h"
 
 #include <QSaveFile>
+#include <QTimeZone>
+
+#include <charconv>
+#include <cstdio>
+
+#include "advice/TestAdvice.h"
 
 namespace {
 
@@ -16,6 +22,16 @@ bool UnfitForFileName(char32_t c)
            (c < 0x80 && forbidden.contains(QChar(static_cast<char16_t>(c))));
 }
 
+// The measurement as the windows show it, a count whole and the rest to a tenth, with a point
+// whatever the locale: "31", "41.5", "8.0".
+std::string CsvValue(TEntryKind kind, double value)
+{
+    char buffer[32];
+    const int decimals = kind == TEntryKind::Count ? 0 : 1;
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
+}
+
 } // namespace
 
 QDateTime LocalDateTime(TDateTime value)
@@ -24,21 +40,36 @@ QDateTime LocalDateTime(TDateTime value)
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, ms);
     // Date and time of day apart: a day that the clocks change on still shows the stored time.
-    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms));
+    // In the system's time zone rather than as local time: the same moment, found many times
+    // faster where the C library looks the local zone up again for every conversion, as it does
+    // without TZ set; a long history's chart converts every result.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), zone);
 }
 
+// From the stored fields, with no time zone to consult: a file writes one for every row.
 std::string IsoDateTime(TDateTime value)
 {
-    const QDateTime moment = LocalDateTime(value);
-    const char* format = moment.time() == QTime(0, 0) ? "yyyy-MM-dd" : "yyyy-MM-dd HH:mm:ss";
-    return moment.toString(QString::fromLatin1(format)).toStdString();
+    unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
+    DecodeDate(value, year, month, day);
+    DecodeTime(value, hour, minute, second, ms);
+    char text[32];
+    const bool midnight = hour == 0 && minute == 0 && second == 0 && ms == 0;
+    const int length = midnight ? std::snprintf(text, sizeof text, "%04u-%02u-%02u", year, month, day)
+                                : std::snprintf(text, sizeof text, "%04u-%02u-%02u %02u:%02u:%02u", year, month,
+                                                day, hour, minute, second);
+    return std::string(text, static_cast<std::size_t>(length));
 }
 
-std::string HistoryCsv(const std::vector<TSitUpRecord>& records)
+std::string HistoryCsv(const std::vector<TResultRecord>& records)
 {
-    std::string csv = "Дата,Результат\r\n";
-    for (const TSitUpRecord& record : records)
-        csv += IsoDateTime(record.Dt) + "," + std::to_string(record.Result) + "\r\n";
+    std::string csv = "Дата,Тест,Значение,Результат\r\n";
+    for (const TResultRecord& record : records) {
+        const TAdvisedTest& test = *AdvisedTest(record.TestId);
+        csv += IsoDateTime(record.Dt) + "," + test.Name + "," +
+               (test.Entry ? CsvValue(*test.Entry, record.Value) : std::string()) + "," +
+               std::to_string(record.Result) + "\r\n";
+    }
     return csv;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// The sit-up history as a file a person can take elsewhere: CSV in UTF-8 without a byte order
-// mark, a header row, one row per result with its ISO date (and time, when it has one) and the
-// score in whole percent.
+// The history of every test as a file a person can take elsewhere: CSV in UTF-8 without a byte
+// order mark, a header row, one row per result with its ISO date (and time, when it has one),
+// the test's name, the measurement with a point as the decimal separator (none for the sit-up
+// test) and the score in whole percent.
 
 #include <QDateTime>
 
@@ -10,9 +11,11 @@
 
 #include "platform/rtl/DateUtils.h"
 
-struct TSitUpRecord {
+struct TResultRecord {
     TDateTime Dt;
+    int TestId;    // one of AdvisedTests()
     int Result;
+    double Value;  // the measurement; unused for the sit-up test
 };
 
 // A stored date as the local date and time it stands for.
@@ -22,7 +25,7 @@ QDateTime LocalDateTime(TDateTime value);
 std::string IsoDateTime(TDateTime value);
 
 // The file's bytes: the header row, then the records in the order given; CRLF line ends.
-std::string HistoryCsv(const std::vector<TSitUpRecord>& records);
+std::string HistoryCsv(const std::vector<TResultRecord>& records);
 
 // The name a save dialog proposes: "tavex-<name>-<YYYY-MM-DD>.csv", with what a file name
 // cannot or should not hold in the person's name (slashes, quotes, blanks, control

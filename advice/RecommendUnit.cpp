@@ -1,6 +1,7 @@
 #include "advice/RecommendUnit.h"
 
 #include <QChart>
+#include <QLegendMarker>
 #include <QPen>
 
 #include <algorithm>
@@ -9,6 +10,8 @@
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
+#include "app/Words.h"
+#include "battery/Measure.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/SaveDialog.h"
 
@@ -16,33 +19,23 @@ TRecommendations* Recommendations = nullptr;
 
 namespace {
 
-constexpr int kClientWidth = 730;
-constexpr int kClientHeight = 460;
+constexpr int kClientWidth = 880;
+constexpr int kClientHeight = 580;
 constexpr int kColumnWidth = 170;
-constexpr int kChartHeight = 250;
+constexpr int kChartHeight = 320;
 
 const TFont kRegular{.Bold = false};
 const TFont kTealBold{.Bold = true, .Color = clTeal};
 
-const QColor kScoreColour(0x66, 0x00, 0x66);
+const QColor kTitleColour(0x66, 0x00, 0x66);
 const QColor kZeroColour(0xD9, 0x48, 0x0F);
 const QColor kFullColour(0x1A, 0x9C, 0x91);
 
-// ---- Words
+// Each score can be read at its point while there are few enough not to crowd each other: on a
+// line of its own, at most this many.
+constexpr qsizetype kLabelledPoints = 12;
 
-// The Russian noun form for a count: 1 подъём, 2 подъёма, 5 подъёмов; a fraction takes the
-// second form (17,5 подъёма).
-const char* Plural(double count, const char* one, const char* few, const char* many)
-{
-    if (count != std::floor(count))
-        return few;
-    const long long n = std::llabs(static_cast<long long>(count));
-    if (n % 10 == 1 && n % 100 != 11)
-        return one;
-    if (n % 10 >= 2 && n % 10 <= 4 && (n % 100 < 12 || n % 100 > 14))
-        return few;
-    return many;
-}
+// ---- Words
 
 // "21 год", "22 года", "25 лет".
 std::string YearsText(int age)
@@ -56,114 +49,51 @@ std::string YearsOfText(int age)
     return IntToStr(age) + " " + Plural(age, "года", "лет", "лет");
 }
 
-// A norm's count as people write it: 45, or 17,5 with the locale's separator.
-std::string CountText(double count)
+std::string Replaced(std::string text, const std::string& mark, const std::string& by)
 {
-    if (count == std::floor(count))
-        return IntToStr(static_cast<long long>(count));
-    std::string text = QString::number(count, 'g', 6).toStdString();
-    std::replace(text.begin(), text.end(), '.', FormatSettings.DecimalSeparator);
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
+        text.replace(at, mark.size(), by);
     return text;
 }
 
-std::string SitUpsText(double count)
+// A text of the advice table with {whom}, {bad} and {good} filled in.
+std::string Filled(const char* text, const std::string& whom, const TTestAdvice& advice, double good, double bad)
 {
-    return CountText(count) + " " + Plural(count, "подъём", "подъёма", "подъёмов") +
-           " туловища за минуту";
+    return Replaced(Replaced(Replaced(text, "{whom}", whom), "{bad}", AmountText(advice.Amount, bad)), "{good}",
+                    AmountText(advice.Amount, good));
 }
 
-// ---- Advice by the latest score
-
-enum class Band { BelowNorm, Lower, Upper, Excellent };
-
-Band BandOf(int score)
+std::string NoNormsText(int age)
 {
-    if (score < 0)
-        return Band::BelowNorm;
-    if (score < 50)
-        return Band::Lower;
-    if (score < 100)
-        return Band::Upper;
-    return Band::Excellent;
+    return "Для возраста " + YearsOfText(age) + " норм в программе нет";
 }
 
-struct BandAdvice {
-    const char* heading;
-    const char* plan[3];
-};
-
-BandAdvice AdviceFor(Band band)
-{
-    switch (band) {
-    case Band::BelowNorm:
-        return {"Самое время начать",
-                {"Понедельник, среда, пятница: 3 подхода по 5–8 подъёмов туловища, "
-                 "между подходами отдых 1 минута.",
-                 "Вторник и суббота: 20–30 минут быстрой ходьбы.",
-                 "Четверг и воскресенье: отдых."}};
-    case Band::Lower:
-        return {"Хорошее начало — есть куда расти",
-                {"Понедельник, среда, пятница: 3 подхода по 10–15 подъёмов туловища, "
-                 "отдых 1 минута; планка 3 раза по 20 секунд.",
-                 "Вторник и суббота: 30 минут ходьбы или езды на велосипеде.",
-                 "Четверг и воскресенье: отдых."}};
-    case Band::Upper:
-        return {"Хороший результат",
-                {"Понедельник, среда, пятница: 4 подхода по 15–20 подъёмов туловища, "
-                 "отдых 45 секунд; планка 3 раза по 40 секунд.",
-                 "Вторник и суббота: 30–40 минут бега, плавания или велосипеда.",
-                 "Четверг и воскресенье: отдых."}};
-    case Band::Excellent:
-        return {"Отличный результат!",
-                {"Понедельник и четверг: 4 подхода по 25 подъёмов туловища в ровном темпе; "
-                 "планка 3 раза по 60 секунд.",
-                 "Вторник и суббота: 30–45 минут подвижной нагрузки по душе — бег, плавание, "
-                 "игры с мячом.",
-                 "Среда, пятница и воскресенье: отдых."}};
-    }
-    return {};
-}
-
-// What the score means against the norms for this person.
-std::string Meaning(Band band, const std::string& whom, double good, double bad)
-{
-    switch (band) {
-    case Band::BelowNorm:
-        return "Это меньше нижней границы нормы для " + whom + ": " + SitUpsText(bad) +
-               ". Не огорчайтесь: мышцы живота быстро откликаются на регулярные занятия, и уже "
-               "через несколько недель результат станет заметно лучше.";
-    case Band::Lower:
-        return "Для " + whom + " это в пределах нормы, но ближе к её нижней границе (" +
-               SitUpsText(bad) + "), чем к отличному результату (" + SitUpsText(good) +
-               "). Несколько недель спокойных занятий — и Вы почувствуете разницу.";
-    case Band::Upper:
-        return "Для " + whom + " это выше середины нормы. До отличного результата — " +
-               SitUpsText(good) + " — осталось совсем немного.";
-    case Band::Excellent:
-        return "Для " + whom + " это отличный уровень: " + SitUpsText(good) +
-               " и больше. Теперь главное — сохранить форму.";
-    }
-    return {};
-}
+// ---- The advice as HTML
 
 std::string Paragraph(const std::string& text)
 {
     return "<p>" + text + "</p>";
 }
 
-std::string Heading(const std::string& text)
+std::string Coloured(const std::string& colour, const std::string& text, const std::string& more = "")
 {
-    return "<p style=\"color:#660066; font-size:14px; font-weight:bold\">" + text + "</p>";
+    return "<span style=\"color:" + colour + "; font-weight:bold" + more + "\">" + text + "</span>";
 }
 
-std::string PlanHtml(const BandAdvice& advice)
+// The test's name in its chart colour, the band's heading and the day of the result.
+std::string SectionHeading(const TAdvisedTest& test, const char* heading, TDateTime day)
+{
+    return "<p style=\"margin-top:14px\">" + Coloured(test.Advice->Colour, test.Name, "; font-size:14px") +
+           "&nbsp;&nbsp; " + Coloured("#333333", heading) + "&nbsp;&nbsp; <span style=\"color:#707070\">" +
+           DateToStr(day) + "</span></p>";
+}
+
+std::string PlanHtml(const TBandAdvice& advice)
 {
     std::string html = "<p style=\"color:#008080; font-weight:bold\">План на неделю</p><ul>";
-    for (const char* day : advice.plan)
+    for (const char* day : advice.Plan)
         html += "<li>" + std::string(day) + "</li>";
-    return html + "</ul>" +
-           Paragraph("Перед занятием разомнитесь 5 минут. Если что-то заболело, остановитесь "
-                     "и отдохните. Через неделю пройдите тест снова и посмотрите на график.");
+    return html + "</ul>";
 }
 
 // ---- The chart
@@ -199,6 +129,35 @@ QFont PixelFont(const QFont& base, int pixels, bool bold)
     return font;
 }
 
+// ---- The tests
+
+// Its place in AdvisedTests(), for an id that is one of them.
+std::size_t PlaceOf(int testId)
+{
+    const std::vector<TAdvisedTest>& tests = AdvisedTests();
+    return static_cast<std::size_t>(AdvisedTest(testId) - tests.data());
+}
+
+// Every result of the user; a database the further tests cannot use has no Value column.
+std::string ResultsStatement(bool furtherTests)
+{
+    return furtherTests ? "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=" + Main->UserID +
+                              " ORDER BY Dt, TestID"
+                        : "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + Main->UserID +
+                              " ORDER BY Dt";
+}
+
+// The norms of every test at one age and sex, in one statement.
+std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int age, int sex)
+{
+    std::string sql;
+    for (const TAdvisedTest* test : tests)
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + IntToStr(test->Id) +
+               " AS TestID, Good, Bad FROM " + test->NormsTable + " WHERE ((Age=" + IntToStr(age) +
+               ") AND (Sex=" + IntToStr(sex) + "))";
+    return sql;
+}
+
 } // namespace
 
 TRecommendations::TRecommendations()
@@ -222,16 +181,7 @@ TRecommendations::TRecommendations()
 
     MakeColumn();
     MakeChart();
-
-    AdviceText = new QTextBrowser(Panel2);
-    AdviceText->setGeometry(1, 1 + kChartHeight, Panel2->width() - 2, kClientHeight - 2 - kChartHeight);
-    AdviceText->setFrameShape(QFrame::NoFrame);
-    AdviceText->setOpenLinks(false);
-    vcl::SetAccessibleName(AdviceText, "Советы и план на неделю");
-    AdviceText->document()->setDocumentMargin(10);
-    QPalette advicePalette = AdviceText->palette();
-    advicePalette.setColor(QPalette::Base, clPaleCyan.ToQColor());
-    AdviceText->setPalette(advicePalette);
+    MakeAdviceText();
 
     EscapeButton = SpeedButton_Exit;
 
@@ -253,19 +203,21 @@ void TRecommendations::MakeColumn()
 
     Label1 = MakeLabel(Panel1, 10, 142, "Последний результат:", kRegular);
     Label_Score = MakeLabel(Panel1, 10, 158, "", TFont{.Height = 13, .Color = clDarkPurple});
-    Label2 = MakeLabel(Panel1, 10, 188, "Ваши нормы:", kTealBold);
-    Label_Norms = MakeLabel(Panel1, 10, 206, "", kRegular);
+    Label2 = MakeLabel(Panel1, 10, 200, "Ваши нормы:", kTealBold);
+    constexpr int kNormsTop = 218;
+    const int saveTop = kClientHeight - 110;
+    Label_Norms = MakeLabel(Panel1, 10, kNormsTop, "", kRegular);
     Label_Norms->SetAutoSize(false);
-    Label_Norms->SetBounds(10, 206, kColumnWidth - 16, 80);
+    Label_Norms->SetBounds(10, kNormsTop, kColumnWidth - 16, saveTop - 12 - kNormsTop);
     Label_Norms->setWordWrap(true);
     Label_Norms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Save_shad = MakeShadow(Panel1, 9, 353, 156, 22);
-    Exit_shad = MakeShadow(Panel1, 9, 393, 156, 22);
-    MakePanelButton(Panel1, Panel_Save, SpeedButton_Save, 6, 350, 156, 22, "Сохранить историю…",
+    Save_shad = MakeShadow(Panel1, 9, saveTop + 3, 156, 22);
+    Exit_shad = MakeShadow(Panel1, 9, saveTop + 43, 156, 22);
+    MakePanelButton(Panel1, Panel_Save, SpeedButton_Save, 6, saveTop, 156, 22, "Сохранить историю…",
                     "glyph-save.png", blGlyphRight);
     SpeedButton_Save->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_SaveClick);
-    MakePanelButton(Panel1, Panel_Exit, SpeedButton_Exit, 6, 390, 156, 22, " Выход",
+    MakePanelButton(Panel1, Panel_Exit, SpeedButton_Exit, 6, saveTop + 40, 156, 22, " Выход",
                     "glyph-exit.png", blGlyphLeft);
     SpeedButton_Exit->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_ExitClick);
 }
@@ -273,35 +225,42 @@ void TRecommendations::MakeColumn()
 void TRecommendations::MakeChart()
 {
     auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Ваши результаты Сит-Ап теста"));
+    chart->setTitle(QStringLiteral("Ваши результаты"));
     chart->setTitleFont(PixelFont(font(), 13, true));
-    chart->setTitleBrush(kScoreColour);
+    chart->setTitleBrush(kTitleColour);
     chart->setMargins(QMargins(4, 2, 8, 2));
     chart->setBackgroundRoundness(0);
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    // Beside the plot, where every test's name has room.
+    chart->legend()->setAlignment(Qt::AlignRight);
     chart->legend()->setFont(PixelFont(font(), 11, false));
 
-    ScoreLine = new QLineSeries;
-    ScoreLine->setName(QStringLiteral("Результат"));
-    ScoreLine->setPointsVisible(true);
-    QPen scorePen(kScoreColour);
-    scorePen.setWidth(2);
-    ScoreLine->setPen(scorePen);
-    ScoreLine->setPointLabelsFormat(QStringLiteral("@yPoint %"));
-    ScoreLine->setPointLabelsFont(PixelFont(font(), 10, true));
-    ScoreLine->setPointLabelsColor(kScoreColour);
     ZeroLine = new QLineSeries;
     ZeroLine->setName(QStringLiteral("0 % — нижняя граница нормы"));
     ZeroLine->setPen(DashedPen(kZeroColour));
     FullLine = new QLineSeries;
     FullLine->setName(QStringLiteral("100 % — отличный результат"));
     FullLine->setPen(DashedPen(kFullColour));
-    for (QLineSeries* series : {ZeroLine, FullLine, ScoreLine})
-        chart->addSeries(series);
+    std::vector<QLineSeries*> lines = {ZeroLine, FullLine};
+    for (const TAdvisedTest& test : AdvisedTests()) {
+        const QColor colour(test.Advice->Colour);
+        auto* line = new QLineSeries;
+        line->setName(QString::fromStdString(test.Name));
+        line->setPointsVisible(true);
+        QPen pen(colour);
+        pen.setWidth(2);
+        line->setPen(pen);
+        line->setPointLabelsFormat(QStringLiteral("@yPoint %"));
+        line->setPointLabelsFont(PixelFont(font(), 10, true));
+        line->setPointLabelsColor(colour);
+        TestLines.push_back(line);
+        lines.push_back(line);
+    }
+    for (QLineSeries* line : lines)
+        chart->addSeries(line);
 
     AxisDate = new QDateTimeAxis;
     AxisDate->setFormat(QString::fromStdString(FormatSettings.ShortDateFormat));
-    AxisDate->setTickCount(5);
+    AxisDate->setTickCount(6);
     AxisScore = new QValueAxis;
     AxisScore->setLabelFormat(QStringLiteral("%d %%"));
     AxisScore->setTickType(QValueAxis::TicksDynamic);
@@ -311,24 +270,46 @@ void TRecommendations::MakeChart()
         axis->setLabelsFont(PixelFont(font(), 10, false));
     chart->addAxis(AxisDate, Qt::AlignBottom);
     chart->addAxis(AxisScore, Qt::AlignLeft);
-    for (QLineSeries* series : {ZeroLine, FullLine, ScoreLine}) {
-        series->attachAxis(AxisDate);
-        series->attachAxis(AxisScore);
+    for (QLineSeries* line : lines) {
+        line->attachAxis(AxisDate);
+        line->attachAxis(AxisScore);
     }
 
     Chart = new QChartView(chart, Panel2);
     Chart->setGeometry(1, 1, Panel2->width() - 2, kChartHeight);
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setFocusPolicy(Qt::NoFocus);
-    vcl::SetAccessibleName(Chart, "График результатов Сит-Ап теста");
+    vcl::SetAccessibleName(Chart, "График результатов тестов");
 
     Label_Empty = new TLabel(Panel2);
     Label_Empty->SetAutoSize(false);
     Label_Empty->SetBounds(1, 1, Panel2->width() - 2, kChartHeight);
     Label_Empty->SetFont(TFont{.Height = 14, .Bold = true, .Color = clTeal});
-    Label_Empty->SetCaption("Результатов пока нет.\nПройдите Сит-Ап тест — и здесь появится график.");
+    Label_Empty->SetCaption("Результатов пока нет.\nПройдите любой из тестов — и здесь появится график.");
     Label_Empty->setAlignment(Qt::AlignCenter);
     Label_Empty->setWordWrap(true);
+}
+
+void TRecommendations::MakeAdviceText()
+{
+    AdviceText = new QTextBrowser(Panel2);
+    AdviceText->setGeometry(1, 1 + kChartHeight, Panel2->width() - 2, kClientHeight - 2 - kChartHeight);
+    AdviceText->setFrameShape(QFrame::NoFrame);
+    AdviceText->setOpenLinks(false);
+    vcl::SetAccessibleName(AdviceText, "Советы и план на неделю");
+    AdviceText->document()->setDocumentMargin(10);
+    QPalette advicePalette = AdviceText->palette();
+    advicePalette.setColor(QPalette::Base, clPaleCyan.ToQColor());
+    AdviceText->setPalette(advicePalette);
+}
+
+std::vector<const TAdvisedTest*> TRecommendations::ShownTests() const
+{
+    std::vector<const TAdvisedTest*> tests;
+    for (const TAdvisedTest& test : AdvisedTests())
+        if (test.Entry == std::nullopt || Main->FurtherTestsUnavailable.empty())
+            tests.push_back(&test);
+    return tests;
 }
 
 void TRecommendations::FormShow(QObject*)
@@ -337,52 +318,69 @@ void TRecommendations::FormShow(QObject*)
     DecodeDate(Now(), year, month, day);
     Age = year - Main->UserYear;
     ReadResults();
-    const std::optional<TNorms> norms = ReadNorms();
+    ReadNorms();
     ShowChart();
     ShowLatest();
-    ShowNorms(norms);
-    ShowAdvice(norms);
+    ShowNorms();
+    ShowAdvice();
     AdviceText->setFocus();
 }
 
 void TRecommendations::ReadResults()
 {
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + Main->UserID +
-                  " ORDER BY Dt");
+    query->Select(ResultsStatement(Main->FurtherTestsUnavailable.empty()));
     Results.clear();
-    for (query->First(); !query->Eof(); query->Next())
-        Results.push_back({query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result")});
+    for (query->First(); !query->Eof(); query->Next()) {
+        const TAdvisedTest* test = AdvisedTest(query->FieldAsInteger("TestID"));
+        // A row of a test that this version of the program does not know.
+        if (test == nullptr)
+            continue;
+        Results.push_back({query->FieldAsDateTime("Dt"), test->Id, query->FieldAsInteger("Result"),
+                           test->Entry ? query->FieldAsFloat("Value") : 0.0});
+    }
     query->CloseQuery();
+    Latest.assign(AdvisedTests().size(), nullptr);
+    for (const TResultRecord& record : Results)
+        Latest[PlaceOf(record.TestId)] = &record;
 }
 
-std::optional<TRecommendations::TNorms> TRecommendations::ReadNorms() const
+void TRecommendations::ReadNorms()
 {
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT Good, Bad FROM SitUpTest WHERE ((Age=" + IntToStr(Age) + ") AND (Sex=" +
-                  IntToStr(Main->UserSex) + "))");
-    std::optional<TNorms> norms;
-    if (query->RecordCount() > 0)
-        norms = TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
+    query->Select(NormsStatement(ShownTests(), Age, Main->UserSex));
+    Norms.assign(AdvisedTests().size(), std::nullopt);
+    // The statement names only tests of the table.
+    for (; !query->Eof(); query->Next())
+        Norms[PlaceOf(query->FieldAsInteger("TestID"))] =
+            TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
     query->CloseQuery();
-    return norms;
 }
 
 void TRecommendations::ShowChart()
 {
     Chart->setVisible(!Results.empty());
     Label_Empty->setVisible(Results.empty());
-    QList<QPointF> points;
+    std::vector<QList<QPointF>> points(TestLines.size());
     int lowest = 0;
     int highest = 100;
-    for (const TSitUpRecord& record : Results) {
-        points.append(QPointF(LocalDateTime(record.Dt).toMSecsSinceEpoch(), record.Result));
+    for (const TResultRecord& record : Results) {
+        points[PlaceOf(record.TestId)].append(
+            QPointF(LocalDateTime(record.Dt).toMSecsSinceEpoch(), record.Result));
         lowest = std::min(lowest, record.Result);
         highest = std::max(highest, record.Result);
     }
-    ScoreLine->replace(points);
-    // Each score can be read at its point while there are few enough not to crowd each other.
-    ScoreLine->setPointLabelsVisible(Results.size() <= 12);
+    const bool alone = std::count_if(points.begin(), points.end(), [](const QList<QPointF>& line) {
+                           return !line.empty();
+                       }) == 1;
+    for (std::size_t i = 0; i < TestLines.size(); ++i) {
+        QLineSeries* line = TestLines[i];
+        line->replace(points[i]);
+        line->setPointLabelsVisible(alone && points[i].size() <= kLabelledPoints);
+        line->setVisible(!points[i].empty());
+        for (QLegendMarker* marker : Chart->chart()->legend()->markers(line))
+            marker->setVisible(!points[i].empty());
+    }
     if (Results.empty())
         return;
 
@@ -400,48 +398,72 @@ void TRecommendations::ShowLatest()
         Label_Score->SetCaption("пока нет");
         return;
     }
-    const TSitUpRecord& latest = Results.back();
-    Label_Score->SetCaption(IntToStr(latest.Result) + " % (" + DateToStr(latest.Dt) + ")");
+    const TResultRecord& latest = Results.back();
+    Label_Score->SetCaption(AdvisedTest(latest.TestId)->Name + "\n" + IntToStr(latest.Result) + " % (" +
+                            DateToStr(latest.Dt) + ")");
 }
 
-void TRecommendations::ShowNorms(const std::optional<TNorms>& norms)
+const std::optional<TRecommendations::TNorms>& TRecommendations::NormsOf(const TAdvisedTest& test) const
 {
-    if (!norms) {
-        Label_Norms->SetCaption("Для возраста " + YearsOfText(Age) + " норм в программе нет.");
+    return Norms[PlaceOf(test.Id)];
+}
+
+void TRecommendations::ShowNorms()
+{
+    const std::vector<const TAdvisedTest*> tests = ShownTests();
+    if (std::none_of(tests.begin(), tests.end(), [this](const TAdvisedTest* test) { return NormsOf(*test); })) {
+        Label_Norms->SetCaption(NoNormsText(Age) + ".");
         return;
     }
-    const char* person = Main->UserSex != 0 ? "Мужчина" : "Женщина";
-    Label_Norms->SetCaption(std::string(person) + ", " + YearsText(Age) + ".\n" +
-                            "Подъёмов туловища за минуту:\n" + "0 % — " + CountText(norms->Bad) +
-                            "\n100 % — " + CountText(norms->Good));
+    std::string text = std::string(Main->UserSex != 0 ? "Мужчина" : "Женщина") + ", " + YearsText(Age) + ".";
+    for (const TAdvisedTest* test : tests) {
+        const std::optional<TNorms>& norms = NormsOf(*test);
+        text += "\n" + std::string(test->Advice->NormsHeading) + "\n" +
+                (norms ? "0 % — " + CountText(norms->Bad) + ", 100 % — " + CountText(norms->Good)
+                       : "норм для этого возраста нет");
+    }
+    Label_Norms->SetCaption(text);
 }
 
-void TRecommendations::ShowAdvice(const std::optional<TNorms>& norms)
+void TRecommendations::ShowAdvice()
 {
-    const std::string whom =
-        std::string(Main->UserSex != 0 ? "мужчины " : "женщины ") + YearsOfText(Age);
-    std::string html;
-    if (Results.empty()) {
-        html = Heading("Пройдите Сит-Ап тест") +
-               Paragraph("Советы появятся здесь после первого результата. В главном окне нажмите "
-                         "кнопку «Сит-Ап тест», прочтите, как его выполнять, и за одну минуту "
-                         "сделайте столько подъёмов туловища, сколько сможете.");
-        if (norms)
-            html += Paragraph("Для " + whom + " 0 % — это " + SitUpsText(norms->Bad) +
-                              ", а 100 % — " + SitUpsText(norms->Good) + ".");
-    } else {
-        const int score = Results.back().Result;
-        const Band band = BandOf(score);
-        const BandAdvice advice = AdviceFor(band);
-        html = Heading(advice.heading) +
-               Paragraph("Ваш последний результат — " + IntToStr(score) + " %. " +
-                         (norms ? Meaning(band, whom, norms->Good, norms->Bad)
-                                : "Для возраста " + YearsOfText(Age) +
-                                      " норм в программе нет, поэтому результат не с чем "
-                                      "сравнить.")) +
-               PlanHtml(advice);
+    const std::string whom = std::string(Main->UserSex != 0 ? "мужчины " : "женщины ") + YearsOfText(Age);
+    std::string sections;
+    std::string invitations;
+    for (const TAdvisedTest* test : ShownTests()) {
+        if (const TResultRecord* latest = Latest[PlaceOf(test->Id)])
+            sections += SectionOf(*test, *latest, whom);
+        else
+            invitations += InvitationTo(*test, whom);
     }
-    AdviceText->setHtml(QString::fromStdString(html));
+    if (!sections.empty())
+        sections += Paragraph("Перед занятием разомнитесь 5 минут. Если что-то заболело, остановитесь и "
+                              "отдохните. Через неделю пройдите тесты снова и посмотрите на график.");
+    AdviceText->setHtml(QString::fromStdString(sections + invitations));
+}
+
+std::string TRecommendations::SectionOf(const TAdvisedTest& test, const TResultRecord& latest,
+                                        const std::string& whom) const
+{
+    const TTestAdvice& advice = *test.Advice;
+    const TBandAdvice& band = advice.Bands[static_cast<int>(BandOf(latest.Result))];
+    const std::optional<TNorms>& norms = NormsOf(test);
+    const std::string measurement =
+        test.Entry ? " (" + MeasurementText(*test.Entry, latest.Value) + ")" : std::string();
+    return SectionHeading(test, band.Heading, latest.Dt) +
+           Paragraph("Ваш последний результат — " + IntToStr(latest.Result) + " %" + measurement + ". " +
+                     (norms ? Filled(band.Meaning, whom, advice, norms->Good, norms->Bad)
+                            : NoNormsText(Age) + ", поэтому результат не с чем сравнить.")) +
+           PlanHtml(band);
+}
+
+std::string TRecommendations::InvitationTo(const TAdvisedTest& test, const std::string& whom) const
+{
+    const TTestAdvice& advice = *test.Advice;
+    const std::optional<TNorms>& norms = NormsOf(test);
+    return Paragraph(Coloured(advice.Colour, advice.InvitationLead) + " " + advice.Invitation +
+                     (norms ? " " + Filled(advice.NormsSentence, whom, advice, norms->Good, norms->Bad)
+                            : std::string()));
 }
 
 void TRecommendations::SpeedButton_SaveClick(QObject*)

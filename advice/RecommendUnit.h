@@ -1,7 +1,8 @@
 #pragma once
-// The recommendations window: the current user's sit-up scores over time as a chart with the
-// 0 % and 100 % lines, advice chosen by the latest score with a weekly plan, the norms for the
-// person's age and sex in numbers, and the export of the history to a CSV file.
+// The recommendations window: the current user's scores of every test over time as a chart with
+// the 0 % and 100 % lines, for each test advice chosen by its latest score with a weekly plan,
+// the norms of every test for the person's age and sex in numbers, and the export of the whole
+// history to a CSV file.
 //
 // Made the first time it is asked for, not at start, and kept for later shows; everything it
 // shows is read afresh on every show.
@@ -17,6 +18,7 @@
 #include <QValueAxis>
 
 #include "advice/HistoryFile.h"
+#include "advice/TestAdvice.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -41,7 +43,9 @@ public:
     TSpeedButton* SpeedButton_Exit;
     TPanel* Panel2;
     QChartView* Chart;
-    QLineSeries* ScoreLine;
+    // One line per test, in the order of AdvisedTests(); a test without results has an empty
+    // one, hidden and out of the legend.
+    std::vector<QLineSeries*> TestLines;
     QLineSeries* ZeroLine;
     QLineSeries* FullLine;
     QDateTimeAxis* AxisDate;
@@ -54,7 +58,7 @@ public:
     void SpeedButton_ExitClick(QObject* Sender);
 
 private:
-    // The counts of one minute that score 0 % (Bad) and 100 % (Good).
+    // The amounts that score 0 % (Bad) and 100 % (Good).
     struct TNorms {
         double Good;
         double Bad;
@@ -62,15 +66,27 @@ private:
 
     void MakeColumn();
     void MakeChart();
+    void MakeAdviceText();
     void ReadResults();
-    std::optional<TNorms> ReadNorms() const;
+    void ReadNorms();
     void ShowChart();
     void ShowLatest();
-    void ShowNorms(const std::optional<TNorms>& norms);
-    void ShowAdvice(const std::optional<TNorms>& norms);
+    void ShowNorms();
+    void ShowAdvice();
+    // The advice on a test taken: its latest result, what it means, the plan for the week.
+    std::string SectionOf(const TAdvisedTest& test, const TResultRecord& latest, const std::string& whom) const;
+    // One paragraph asking the person to take a test not taken yet, with its norms.
+    std::string InvitationTo(const TAdvisedTest& test, const std::string& whom) const;
+    const std::optional<TNorms>& NormsOf(const TAdvisedTest& test) const;
+    // The tests this database holds: all of them, or the sit-up test alone in a database the
+    // further tests cannot use.
+    std::vector<const TAdvisedTest*> ShownTests() const;
 
-    // Read on each show, oldest first.
-    std::vector<TSitUpRecord> Results;
+    // Read on each show: every result, oldest first (a day's by test), and each test's norms
+    // and latest result by its place in AdvisedTests().
+    std::vector<TResultRecord> Results;
+    std::vector<std::optional<TNorms>> Norms;
+    std::vector<const TResultRecord*> Latest;
     int Age = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "app/Words.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -79,9 +80,7 @@ std::string MeasurementText(TEntryKind kind, double value)
     switch (kind) {
     case TEntryKind::Count: {
         const long long count = std::llround(value);
-        const long long lastTwo = std::llabs(count) % 100, last = lastTwo % 10;
-        const bool raza = last >= 2 && last <= 4 && (lastTwo < 12 || lastTwo > 14);
-        return IntToStr(count) + (raza ? " раза" : " раз");
+        return IntToStr(count) + " " + Plural(static_cast<double>(count), "раз", "раза", "раз");
     }
     case TEntryKind::Centimetres:
         return Fixed(value, 1) + " см";

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -80,10 +81,10 @@ private:
 };
 
 const char* const kHistoryCsv =
-    "Дата,Результат\r\n"
-    "2006-02-20,40\r\n"
-    "2006-02-27,59\r\n"
-    "2006-03-05 18:30:00,-16\r\n";
+    "Дата,Тест,Значение,Результат\r\n"
+    "2006-02-20,Сит-Ап тест,,40\r\n"
+    "2006-02-27,Сит-Ап тест,,59\r\n"
+    "2006-03-05 18:30:00,Сит-Ап тест,,-16\r\n";
 
 TEST_F(ExportTest, TheResultsAreWrittenOldestFirstWithAHeaderAndIsoDates)
 {
@@ -100,6 +101,66 @@ TEST_F(ExportTest, TheResultsAreWrittenOldestFirstWithAHeaderAndIsoDates)
     EXPECT_THAT(request.Filter, HasSubstr("(*.csv)"));
     EXPECT_EQ(request.DefaultExt, "csv");
     EXPECT_EQ(request.FileName, "tavex-Борис-2006-03-05.csv");
+}
+
+// Whatever the locale's separator (a comma here), the file's values have a point.
+TEST_F(ExportTest, EveryTestIsWrittenByDateThenTestWithItsNameAndValue)
+{
+    AddResult(7, "2006-03-01", 50, 2, 26);
+    AddResult(7, "2006-03-01", 58);
+    AddResult(7, "2006-02-17", -8, 4, 31);
+    AddResult(7, "2006-03-03", 23, 4, 38.5);
+    AddResult(7, "2006-03-04 08:15:00", 46, 5, 8);
+    AddResult(7, "2006-02-18", -6, 5, 15.9);
+    AddResult(7, "2006-03-02", 75, 3, 53);
+    AddResult(8, "2006-03-01", 90, 2, 40);
+    Save(Out("history.csv"));
+    EXPECT_EQ(ReadFileBytes(Out("history.csv")),
+              "Дата,Тест,Значение,Результат\r\n"
+              "2006-02-17,Наклон вперёд сидя,31.0,-8\r\n"
+              "2006-02-18,Проба Руфье,15.9,-6\r\n"
+              "2006-03-01,Сит-Ап тест,,58\r\n"
+              "2006-03-01,Отжимания,26,50\r\n"
+              "2006-03-02,Вставание со стула,53,75\r\n"
+              "2006-03-03,Наклон вперёд сидя,38.5,23\r\n"
+              "2006-03-04 08:15:00,Проба Руфье,8.0,46\r\n");
+}
+
+// Each step takes a fraction of its limit (a few times less even in a sanitizer build); reading,
+// drawing or writing the results in more than linear time would take far longer.
+TEST_F(ExportTest, TenThousandResultsOfEveryTestAreShownDrawnAndSavedQuickly)
+{
+    constexpr int kResults = 10000;
+    constexpr qint64 kLimitMs = 2000;
+    ExecuteSql(folder_.Path("data/fit.db"),
+               "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) "
+               "SELECT t, 7, i % 150 - 20, CASE t WHEN 1 THEN NULL ELSE 10 + i % 30 END, "
+               "date('2006-03-05', '-' || i || ' days') "
+               "FROM (WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                   std::to_string(kResults - 1) + ") SELECT i FROM n), "
+               "(SELECT 1 AS t UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5)");
+    answer_ = Out("history.csv");
+    QElapsedTimer clock;
+    qint64 shown = 0, drawn = 0, saved = 0;
+    Driver().Expect<TRecommendations>([&](TRecommendations& window) {
+        shown = clock.restart();
+        EXPECT_EQ(window.TestLines.back()->count(), kResults);
+        window.grab();
+        drawn = clock.restart();
+        Click(window.SpeedButton_Save);
+        saved = clock.restart();
+        Click(window.SpeedButton_Exit);
+    });
+    clock.start();
+    Click(Main->SpeedButton6);
+    std::ifstream file(Out("history.csv"));
+    int lines = 0;
+    for (std::string line; std::getline(file, line);)
+        ++lines;
+    EXPECT_EQ(lines, 1 + 5 * kResults);
+    EXPECT_LT(shown, kLimitMs) << "ms to show";
+    EXPECT_LT(drawn, kLimitMs) << "ms to draw";
+    EXPECT_LT(saved, kLimitMs) << "ms to save";
 }
 
 TEST_F(ExportTest, AnExistingFileIsReplacedWhole)
@@ -146,7 +207,7 @@ TEST_F(ExportTest, TheHistoryCanBeSavedWithTheKeyboardAlone)
         for (QWidget* stop : TabStops())
             stops.push_back(NameOf(stop));
         EXPECT_THAT(stops, ElementsAre("Советы и план на неделю", "Сохранить историю…", "Выход"));
-        EXPECT_EQ(NameOf(window.Chart), "График результатов Сит-Ап теста");
+        EXPECT_EQ(NameOf(window.Chart), "График результатов тестов");
         TabTo("Сохранить историю…");
         Press("\r");
         Press("\x1b");

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/MainUnit.h"
 #include "tests/advice/RecommendFixture.h"
 
@@ -12,23 +14,33 @@ using namespace formtest;
 
 class RecommendLooksTest : public RecommendTest {};
 
+// A few weeks of every test, the sit-up test from the lowest band to the upper half.
 TEST_F(RecommendLooksTest, WithResults)
 {
-    const std::pair<const char*, int> results[] = {
-        {"2006-01-09", -20}, {"2006-01-16", 3},  {"2006-01-23", 17}, {"2006-01-30", 14},
-        {"2006-02-06", 31},  {"2006-02-13", 45}, {"2006-02-20", 40}, {"2006-02-27", 59},
-        {"2006-03-05 18:30:00", 68}};
-    for (const auto& [day, score] : results)
-        AddResult(7, day, score);
+    struct Result {
+        const char* day;
+        int test;
+        int score;
+        std::optional<double> value;
+    };
+    const Result results[] = {
+        {"2006-01-09", 1, -20, {}}, {"2006-01-23", 1, 17, {}}, {"2006-02-06", 1, 31, {}},
+        {"2006-02-20", 1, 40, {}},  {"2006-03-05 18:30:00", 1, 68, {}},
+        {"2006-01-12", 2, 5, 17},   {"2006-02-02", 2, 25, 21},  {"2006-03-01", 2, 50, 26},
+        {"2006-01-16", 3, 12, 43},  {"2006-02-09", 3, 37, 47},  {"2006-03-02", 3, 75, 53},
+        {"2006-01-19", 4, -8, 31},  {"2006-02-13", 4, 17, 37},  {"2006-03-03", 4, 23, 38.5},
+        {"2006-01-26", 5, 20, 12},  {"2006-02-16", 5, 33, 10},  {"2006-03-04", 5, 46, 8}};
+    for (const Result& result : results)
+        AddResult(7, result.day, result.score, result.test, result.value);
     InRecommendations([](TRecommendations& window) {
-        EXPECT_EQ(Snapshot(&window, "recommendations").size(), QSize(730, 460));
+        EXPECT_EQ(Snapshot(&window, "recommendations").size(), QSize(880, 580));
     });
 }
 
 TEST_F(RecommendLooksTest, WithoutResults)
 {
     InRecommendations([](TRecommendations& window) {
-        EXPECT_EQ(Snapshot(&window, "recommendations-empty").size(), QSize(730, 460));
+        EXPECT_EQ(Snapshot(&window, "recommendations-empty").size(), QSize(880, 580));
     });
 }
 

@@ -1,5 +1,8 @@
 #include "tests/advice/RecommendFixture.h"
 
+#include <QChart>
+#include <QLegendMarker>
+
 #include <sstream>
 
 #include "app/MainUnit.h"
@@ -10,18 +13,27 @@ using namespace formtest;
 void RecommendTest::SetUp()
 {
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);"
-                "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (25, 1, 45, 10);"
-                "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (25, 0, 40, 10);");
+                "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (25, 1, 45, 10), (25, 0, 40, 10);"
+                "INSERT INTO PushUpTest (Age, Sex, Good, Bad) VALUES (25, 1, 36, 16), (25, 0, 30, 9);"
+                "INSERT INTO StandUpTest (Age, Sex, Good, Bad) VALUES (25, 1, 57, 41), (25, 0, 55, 39);"
+                "INSERT INTO FlexTest (Age, Sex, Good, Bad) VALUES (25, 1, 56, 33), (25, 0, 61, 41);"
+                "INSERT INTO RuffierTest (Age, Sex, Good, Bad) VALUES (25, 1, 0, 15), (25, 0, 0, 15);");
     Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
     Main->Show();
     TakeStatements();
 }
 
-void RecommendTest::AddResult(int user, const std::string& day, int score, int test)
+void RecommendTest::AddResult(int user, const std::string& day, int score, int test, std::optional<double> value)
 {
-    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (" + std::to_string(test) + ", " +
-                                                std::to_string(user) + ", " + std::to_string(score) + ", '" +
-                                                day + "')");
+    std::ostringstream sql;
+    sql << "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (" << test << ", " << user << ", "
+        << score << ", ";
+    if (value)
+        sql << *value;
+    else
+        sql << "NULL";
+    sql << ", '" << day << "')";
+    ExecuteSql(folder_.Path("data/fit.db"), sql.str());
 }
 
 void RecommendTest::InRecommendations(const std::function<void(TRecommendations&)>& inside)
@@ -31,6 +43,21 @@ void RecommendTest::InRecommendations(const std::function<void(TRecommendations&
         Click(window.SpeedButton_Exit);
     });
     Click(Main->SpeedButton6);
+}
+
+QLineSeries* RecommendTest::LineOf(const TRecommendations& window, const std::string& name)
+{
+    for (QLineSeries* line : window.TestLines)
+        if (line->name().toStdString() == name)
+            return line;
+    ADD_FAILURE() << "the chart has no line named " << name;
+    return window.ZeroLine;
+}
+
+bool RecommendTest::InLegend(const TRecommendations& window, QLineSeries* line)
+{
+    const QList<QLegendMarker*> markers = window.Chart->chart()->legend()->markers(line);
+    return !markers.empty() && markers.front()->isVisible();
 }
 
 std::vector<std::string> RecommendTest::Points(const QLineSeries* line)

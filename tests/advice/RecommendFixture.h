@@ -1,10 +1,11 @@
 #pragma once
 // The recommendations window opened from the main window for Борис (user 7, a man born in
-// 1981, so 25 in March 2006), with the norms for men and women of 25.
+// 1981, so 25 in March 2006), with the norms of every test for men and women of 25.
 
 #include <QLineSeries>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,15 @@ class RecommendTest : public WindowsTest {
 protected:
     void SetUp() override;
 
-    void AddResult(int user, const std::string& day, int score, int test = 1);
+    // A result of the sit-up test (no value) or, with `value`, of a further test.
+    void AddResult(int user, const std::string& day, int score, int test = 1,
+                   std::optional<double> value = std::nullopt);
     // Opens the window with "Рекомендации", runs `inside` there and leaves with " Выход".
     void InRecommendations(const std::function<void(TRecommendations&)>& inside);
+    // The chart's line named so; fails the test when there is none.
+    static QLineSeries* LineOf(const TRecommendations& window, const std::string& name);
+    // Whether the line shows in the chart's legend.
+    static bool InLegend(const TRecommendations& window, QLineSeries* line);
     // The chart's points as the database writes them: "2006-03-05|59", "2006-03-05 18:30:00|-16".
     static std::vector<std::string> Points(const QLineSeries* line);
     // The rows of a "select Dt, Result" in the same form.

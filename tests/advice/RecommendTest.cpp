@@ -1,8 +1,15 @@
-// The recommendations window: the chart of every score, the advice by the latest score, the
-// norms, fresh reads on every show; and what the main window's rows 2 to 5 say.
+// The recommendations window: the chart of every score of every test, the advice by each test's
+// latest score, the norms, fresh reads on every show.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <QChart>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
 
 #include "app/MainUnit.h"
 #include "tests/advice/RecommendFixture.h"
@@ -11,16 +18,49 @@ namespace {
 
 using namespace formtest;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
-using ::testing::IsEmpty;
 using ::testing::Not;
 
-const char* const kResultsOfBoris = "SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=7 ORDER BY Dt";
-const char* const kNormsOfAMan = "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=1))";
+const char* const kResultsOfBoris =
+    "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=7 ORDER BY Dt, TestID";
+
+// The norms of the five tests at one age and sex, in one statement.
+std::string NormsStatement(int age, int sex)
+{
+    const std::string where = " WHERE ((Age=" + std::to_string(age) + ") AND (Sex=" + std::to_string(sex) + "))";
+    return "SELECT 1 AS TestID, Good, Bad FROM SitUpTest" + where +
+           " UNION ALL SELECT 2 AS TestID, Good, Bad FROM PushUpTest" + where +
+           " UNION ALL SELECT 3 AS TestID, Good, Bad FROM StandUpTest" + where +
+           " UNION ALL SELECT 4 AS TestID, Good, Bad FROM FlexTest" + where +
+           " UNION ALL SELECT 5 AS TestID, Good, Bad FROM RuffierTest" + where;
+}
+
+const std::string kNormsOfAMan = NormsStatement(25, 1);
+
+const char* const kTestNames[] = {"Сит-Ап тест", "Отжимания", "Вставание со стула", "Наклон вперёд сидя",
+                                  "Проба Руфье"};
 
 bool Visible(QWidget* control)
 {
     return control->isVisibleTo(control->window());
+}
+
+std::string PointsOfTest(int test)
+{
+    return "select Dt, Result from TestResults where TestID=" + std::to_string(test) + " and UserID=7 order by Dt";
+}
+
+// How a colour stands out from the chart's white: 1 for white itself, 21 for black; lines and
+// marks need 3 to be told apart from the background.
+double ContrastOnWhite(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const double luminance =
+        0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    return 1.05 / (luminance + 0.05);
 }
 
 TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroAndFullLines)
@@ -29,23 +69,26 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
     AddResult(7, "2006-02-20", 40);
     AddResult(7, "2006-02-27", 59);
     AddResult(8, "2006-02-25", 90);
-    AddResult(7, "2006-02-26", 70, 2);
+    AddResult(7, "2006-02-10", 70, 2, 30);
     InRecommendations([this](TRecommendations& window) {
         EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kNormsOfAMan));
         EXPECT_TRUE(Visible(window.Chart));
         EXPECT_FALSE(Visible(window.Label_Empty));
-        EXPECT_THAT(Points(window.ScoreLine), ElementsAre("2006-02-20|40", "2006-02-27|59", "2006-03-05 18:30:00|-16"));
-        EXPECT_EQ(Points(window.ScoreLine),
-                  Rows("select Dt, Result from TestResults where TestID=1 and UserID=7 order by Dt"));
-        EXPECT_TRUE(window.ScoreLine->pointsVisible());
+        QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
+        EXPECT_THAT(Points(sitUps), ElementsAre("2006-02-20|40", "2006-02-27|59", "2006-03-05 18:30:00|-16"));
+        EXPECT_EQ(Points(sitUps), Rows(PointsOfTest(1)));
+        EXPECT_TRUE(sitUps->pointsVisible());
+        EXPECT_THAT(Points(LineOf(window, "Отжимания")), ElementsAre("2006-02-10|70"));
 
-        const QList<QPointF> scores = window.ScoreLine->points();
+        // From the push-up result, the earliest, to the latest sit-up result.
+        const double first = LineOf(window, "Отжимания")->at(0).x();
+        const double last = sitUps->points().back().x();
         for (auto [line, level] : {std::pair{window.ZeroLine, 0.0}, std::pair{window.FullLine, 100.0}}) {
             ASSERT_EQ(line->count(), 2);
             EXPECT_EQ(line->at(0).y(), level);
             EXPECT_EQ(line->at(1).y(), level);
-            EXPECT_LT(line->at(0).x(), scores.front().x()) << "the line spans every score";
-            EXPECT_GT(line->at(1).x(), scores.back().x());
+            EXPECT_LT(line->at(0).x(), first) << "the line spans every score";
+            EXPECT_GT(line->at(1).x(), last);
             EXPECT_EQ(line->pen().style(), Qt::DashLine);
             EXPECT_EQ(line->attachedAxes().size(), 2);
         }
@@ -53,12 +96,81 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
         EXPECT_THAT(window.FullLine->name().toStdString(), HasSubstr("100 %"));
         EXPECT_LE(window.AxisScore->min(), -16);
         EXPECT_GE(window.AxisScore->max(), 100);
-        EXPECT_LE(window.AxisDate->min(), QDateTime(QDate(2006, 2, 20), QTime(0, 0)));
+        EXPECT_LE(window.AxisDate->min(), QDateTime(QDate(2006, 2, 10), QTime(0, 0)));
         EXPECT_GE(window.AxisDate->max(), QDateTime(QDate(2006, 3, 5), QTime(18, 30)));
 
-        EXPECT_EQ(window.Label_Score->Caption(), "-16 % (05.03.2006)") << "the latest by date";
+        EXPECT_EQ(window.Label_Score->Caption(), "Сит-Ап тест\n-16 % (05.03.2006)") << "the latest by date";
     });
 }
+
+TEST_F(RecommendTest, EveryTestHasALineOfItsNameInAColourOfItsOwnThatReadsOnWhite)
+{
+    InRecommendations([](TRecommendations& window) {
+        std::vector<QLineSeries*> lines = {window.ZeroLine, window.FullLine};
+        lines.insert(lines.end(), window.TestLines.begin(), window.TestLines.end());
+        std::set<QRgb> colours;
+        for (QLineSeries* line : lines) {
+            SCOPED_TRACE(line->name().toStdString());
+            colours.insert(line->pen().color().rgb());
+            EXPECT_GE(ContrastOnWhite(line->pen().color()), 3.0);
+            EXPECT_EQ(line->attachedAxes().size(), 2);
+        }
+        EXPECT_EQ(colours.size(), lines.size()) << "no two lines share a colour";
+        std::vector<std::string> names;
+        for (QLineSeries* line : window.TestLines)
+            names.push_back(line->name().toStdString());
+        EXPECT_THAT(names, ElementsAreArray(kTestNames));
+        EXPECT_TRUE(window.Chart->chart()->legend()->isVisible());
+    });
+}
+
+// ---- A line for each test with results
+
+struct LinesCase {
+    const char* name;
+    std::vector<int> taken;  // the tests with results
+    bool labelled;           // whether the scores are written at their points
+};
+
+using formtest::PrintTo;
+
+class LinesTest : public RecommendTest, public ::testing::WithParamInterface<LinesCase> {};
+
+TEST_P(LinesTest, EachTestWithResultsHasALineAndNoOtherShows)
+{
+    const std::vector<int>& taken = GetParam().taken;
+    // Two results of the user for each test, a day of the month apart per test; one of another user.
+    for (const int test : taken) {
+        const std::optional<double> value = test == 1 ? std::nullopt : std::optional<double>(10 + test);
+        AddResult(7, "2006-02-0" + std::to_string(test), 10 * test, test, value);
+        AddResult(7, "2006-03-0" + std::to_string(test), 10 * test + 5, test, value);
+        AddResult(8, "2006-02-2" + std::to_string(test), 90, test, value);
+    }
+    InRecommendations([this, &taken](TRecommendations& window) {
+        for (int test = 1; test <= 5; ++test) {
+            SCOPED_TRACE(kTestNames[test - 1]);
+            QLineSeries* const line = LineOf(window, kTestNames[test - 1]);
+            const bool hasResults = std::find(taken.begin(), taken.end(), test) != taken.end();
+            EXPECT_EQ(line->isVisible(), hasResults);
+            EXPECT_EQ(InLegend(window, line), hasResults);
+            if (hasResults) {
+                EXPECT_EQ(Points(line), Rows(PointsOfTest(test)));
+                EXPECT_EQ(line->pointLabelsVisible(), GetParam().labelled);
+            } else {
+                EXPECT_EQ(line->count(), 0);
+            }
+        }
+        EXPECT_TRUE(InLegend(window, window.ZeroLine));
+        EXPECT_TRUE(InLegend(window, window.FullLine));
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, LinesTest, ::testing::Values(
+    LinesCase{"SitUpsAlone", {1}, true},
+    LinesCase{"RuffierAlone", {5}, true},
+    LinesCase{"FurtherTestsOnly", {2, 4}, false},
+    LinesCase{"AllFive", {1, 2, 3, 4, 5}, false}),
+    CaseName());
 
 TEST_F(RecommendTest, WithoutResultsAClearTextStandsInPlaceOfTheChart)
 {
@@ -67,36 +179,77 @@ TEST_F(RecommendTest, WithoutResultsAClearTextStandsInPlaceOfTheChart)
         EXPECT_FALSE(Visible(window.Chart));
         EXPECT_TRUE(Visible(window.Label_Empty));
         EXPECT_EQ(window.Label_Empty->Caption(),
-                  "Результатов пока нет.\nПройдите Сит-Ап тест — и здесь появится график.");
-        EXPECT_EQ(window.ScoreLine->count(), 0);
+                  "Результатов пока нет.\nПройдите любой из тестов — и здесь появится график.");
+        for (QLineSeries* line : window.TestLines)
+            EXPECT_EQ(line->count(), 0);
         EXPECT_EQ(window.Label_Score->Caption(), "пока нет");
-        EXPECT_THAT(AdviceOf(window), HasSubstr("Пройдите Сит-Ап тест"));
-        EXPECT_THAT(AdviceOf(window), HasSubstr("0 % — это 10 подъёмов туловища за минуту, а 100 % — 45 подъёмов"));
-        EXPECT_THAT(AdviceOf(window), Not(HasSubstr("План на неделю")));
+        const std::string advice = AdviceOf(window);
+        for (const char* invitation : {"Пройдите Сит-Ап тест.", "Пройдите тест «Отжимания».",
+                                       "Пройдите тест «Вставание со стула».", "Пройдите тест «Наклон вперёд сидя».",
+                                       "Пройдите пробу Руфье."})
+            EXPECT_THAT(advice, HasSubstr(invitation));
+        EXPECT_THAT(advice, HasSubstr("0 % — это 10 подъёмов туловища за минуту, а 100 % — 45 подъёмов"));
+        EXPECT_THAT(advice, HasSubstr("0 % — это 16 отжиманий, а 100 % — 36 отжиманий."));
+        EXPECT_THAT(advice, HasSubstr("0 % — это индекс 15, а 100 % — индекс 0: чем меньше индекс, тем лучше"));
+        EXPECT_THAT(advice, Not(HasSubstr("План на неделю")));
+    });
+}
+
+TEST_F(RecommendTest, EachTakenTestHasItsSectionFirstAndEveryOtherAnInvitation)
+{
+    AddResult(7, "2006-03-01", 59);
+    AddResult(7, "2006-03-02", 46, 5, 8);
+    InRecommendations([](TRecommendations& window) {
+        const std::string advice = AdviceOf(window);
+        const auto at = [&advice](const std::string& text) { return advice.find(text); };
+        const auto count = [&advice](const std::string& text) {
+            int n = 0;
+            for (auto found = advice.find(text); found != std::string::npos; found = advice.find(text, found + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_THAT(advice, HasSubstr("Ваш последний результат — 59 %. Для мужчины 25 лет это выше середины нормы."));
+        EXPECT_THAT(advice, HasSubstr("Ваш последний результат — 46 % (индекс 8,0). Сердце справляется"));
+        EXPECT_THAT(advice, HasSubstr("01.03.2006")) << "the day of each latest result";
+        EXPECT_THAT(advice, HasSubstr("02.03.2006"));
+        EXPECT_EQ(count("План на неделю"), 2);
+        EXPECT_EQ(count("Перед занятием разомнитесь 5 минут."), 1);
+        EXPECT_LT(at("Сит-Ап тест"), at("Проба Руфье")) << "in the tests' order";
+
+        for (const char* invitation : {"Пройдите тест «Отжимания».", "Пройдите тест «Вставание со стула».",
+                                       "Пройдите тест «Наклон вперёд сидя»."}) {
+            EXPECT_EQ(count(invitation), 1) << invitation;
+            EXPECT_GT(at(invitation), at("Перед занятием разомнитесь")) << "after the advice";
+        }
+        EXPECT_EQ(count("Пройдите Сит-Ап тест"), 0);
+        EXPECT_EQ(count("Пройдите пробу Руфье"), 0);
     });
 }
 
 TEST_F(RecommendTest, IsMadeWhenFirstAskedForAndReadsEverythingAgainOnEveryShow)
 {
     EXPECT_EQ(Recommendations, nullptr) << "not made at start";
-    InRecommendations([](TRecommendations& window) { EXPECT_EQ(window.ScoreLine->count(), 0); });
+    InRecommendations([](TRecommendations& window) { EXPECT_EQ(LineOf(window, "Сит-Ап тест")->count(), 0); });
     TRecommendations* const first = Recommendations;
     ASSERT_NE(first, nullptr);
     TakeStatements();
 
     AddResult(7, "2006-03-05", 59);
+    AddResult(7, "2006-03-04", 46, 5, 8);
     InRecommendations([](TRecommendations& window) {
-        EXPECT_THAT(Points(window.ScoreLine), ElementsAre("2006-03-05|59"));
+        EXPECT_THAT(Points(LineOf(window, "Сит-Ап тест")), ElementsAre("2006-03-05|59"));
+        EXPECT_THAT(Points(LineOf(window, "Проба Руфье")), ElementsAre("2006-03-04|46"));
         EXPECT_TRUE(Visible(window.Chart));
-        EXPECT_EQ(window.Label_Score->Caption(), "59 % (05.03.2006)");
+        EXPECT_EQ(window.Label_Score->Caption(), "Сит-Ап тест\n59 % (05.03.2006)");
         EXPECT_THAT(AdviceOf(window), HasSubstr("Хороший результат"));
     });
     EXPECT_EQ(Recommendations, first) << "kept for later shows";
-    EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kNormsOfAMan));
+    EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kNormsOfAMan)) << "one statement each, once";
 
     ExecuteSql(folder_.Path("data/fit.db"), "DELETE FROM TestResults");
     InRecommendations([](TRecommendations& window) {
-        EXPECT_EQ(window.ScoreLine->count(), 0);
+        for (QLineSeries* line : window.TestLines)
+            EXPECT_EQ(line->count(), 0);
         EXPECT_TRUE(Visible(window.Label_Empty));
     });
 }
@@ -104,11 +257,33 @@ TEST_F(RecommendTest, IsMadeWhenFirstAskedForAndReadsEverythingAgainOnEveryShow)
 TEST_F(RecommendTest, EveryShowClosesTheQueriesItOpens)
 {
     AddResult(7, "2006-03-05", 59);
+    AddResult(7, "2006-03-04", 46, 5, 8);
     const int before = engine_->ParkedCount();
     for (int show = 0; show < 3; ++show) {
         InRecommendations([](TRecommendations&) {});
         EXPECT_EQ(engine_->ParkedCount(), before) << "after show " << show + 1;
     }
+}
+
+// A database the further tests cannot use (one of the first release that could not be brought
+// up to date) has neither their norms nor the measurement's column.
+TEST_F(RecommendTest, WhereTheFurtherTestsCannotBeUsedTheSitUpTestIsShownAlone)
+{
+    AddResult(7, "2006-03-05", 59);
+    for (const char* change : {"ALTER TABLE TestResults DROP COLUMN Value", "DROP TABLE PushUpTest",
+                               "DROP TABLE StandUpTest", "DROP TABLE FlexTest", "DROP TABLE RuffierTest"})
+        ExecuteSql(folder_.Path("data/fit.db"), change);
+    Main->FurtherTestsUnavailable = "база данных открыта только для чтения";
+    InRecommendations([this](TRecommendations& window) {
+        EXPECT_THAT(TakeStatements(),
+                    ElementsAre("SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=7 ORDER BY Dt",
+                                "SELECT 1 AS TestID, Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=1))"));
+        EXPECT_THAT(Points(LineOf(window, "Сит-Ап тест")), ElementsAre("2006-03-05|59"));
+        EXPECT_EQ(window.Label_Norms->Caption(), "Мужчина, 25 лет.\nПодъёмов туловища за минуту:\n0 % — 10, 100 % — 45");
+        EXPECT_THAT(AdviceOf(window), HasSubstr("Хороший результат"));
+        EXPECT_THAT(AdviceOf(window), Not(HasSubstr("Пройдите"))) << "no invitation to a test that cannot be taken";
+    });
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("SQLError.log"))) << File("SQLError.log");
 }
 
 // ---- The advice by the latest score's band
@@ -119,8 +294,6 @@ struct BandCase {
     const char* heading;
     const char* meaning;
 };
-
-using formtest::PrintTo;
 
 class BandTest : public RecommendTest, public ::testing::WithParamInterface<BandCase> {};
 
@@ -153,15 +326,68 @@ INSTANTIATE_TEST_SUITE_P(Edges, BandTest, ::testing::Values(
              "Для мужчины 25 лет это отличный уровень: 45 подъёмов туловища за минуту и больше."}),
     CaseName());
 
+// ---- The further tests' sections
+
+struct SectionCase {
+    const char* name;
+    int test;
+    int score;
+    double value;
+    std::vector<std::string> shown;  // heading, measurement, meaning, plan
+    bool doctor;                     // whether the advice is to see a doctor first
+};
+
+class SectionTest : public RecommendTest, public ::testing::WithParamInterface<SectionCase> {};
+
+TEST_P(SectionTest, TheLatestScoreOfTheTestChoosesItsAdviceAndPlan)
+{
+    const SectionCase& c = GetParam();
+    // An older result of another band: only the latest counts.
+    AddResult(7, "2006-02-01", c.score >= 50 ? -50 : 150, c.test, c.value);
+    AddResult(7, "2006-03-01", c.score, c.test, c.value);
+    InRecommendations([&c](TRecommendations& window) {
+        const std::string advice = AdviceOf(window);
+        EXPECT_THAT(advice, HasSubstr(kTestNames[c.test - 1]));
+        for (const std::string& text : c.shown)
+            EXPECT_THAT(advice, HasSubstr(text));
+        EXPECT_THAT(advice, HasSubstr("План на неделю"));
+        EXPECT_EQ(advice.find("врач") != std::string::npos, c.doctor) << advice;
+        EXPECT_THAT(advice, HasSubstr("Пройдите Сит-Ап тест.")) << "the others are still to be taken";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Bands, SectionTest, ::testing::Values(
+    SectionCase{"PushUpsInTheLowerHalf", 2, 20, 20,
+                {"Хорошее начало — есть куда расти", "Ваш последний результат — 20 % (20 раз).",
+                 "ближе к её нижней границе (16 отжиманий), чем к отличному результату (36 отжиманий)",
+                 "4 подхода по 6–10 отжиманий"},
+                false},
+    SectionCase{"StandUpsExcellent", 3, 100, 57,
+                {"Отличный результат!", "(57 раз)", "отличный уровень: 57 вставаний за минуту и больше",
+                 "приседаний"},
+                false},
+    SectionCase{"FlexibilityBelowTheNorm", 4, -8, 31,
+                {"Гибкость можно вернуть", "(31,0 см)", "нижней границы нормы для мужчины 25 лет: 33 см",
+                 "Каждый день после 5 минут разминки"},
+                false},
+    SectionCase{"RuffierInTheUpperHalf", 5, 60, 6,
+                {"Хороший результат", "(индекс 6,0)", "Отличный результат — индекс 0 и меньше",
+                 "бега трусцой"},
+                false},
+    SectionCase{"RuffierAtIndex15", 5, 0, 15, {"Сердцу не хватает тренировки", "(индекс 15,0)"}, false},
+    SectionCase{"RuffierAboveIndex15", 5, -1, 15.1,
+                {"Покажитесь врачу", "(индекс 15,1)", "Индекс выше 15", "покажитесь врачу"}, true}),
+    CaseName());
+
 // ---- The norms for the person's age and sex
 
 struct NormsCase {
     const char* name;
     int year;
     int sex;
-    const char* statement;
+    int age;
     const char* norms;
-    const char* meaning;  // for a latest score of 30
+    const char* meaning;  // for a latest sit-up score of 30
 };
 
 class NormsTest : public RecommendTest, public ::testing::WithParamInterface<NormsCase> {};
@@ -171,32 +397,52 @@ TEST_P(NormsTest, AreShownInNumbersForTheAgeAndSex)
     const NormsCase& c = GetParam();
     ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (21, 0, 41, 21)");
     ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (22, 1, 51, 22.5)");
+    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO FlexTest (Age, Sex, Good, Bad) VALUES (22, 1, 55.5, 33)");
     AddResult(7, "2006-03-01", 30);
     Main->UserYear = c.year;
     Main->UserSex = c.sex;
     InRecommendations([this, &c](TRecommendations& window) {
-        EXPECT_EQ(TakeStatements().at(1), c.statement);
+        EXPECT_EQ(TakeStatements().at(1), NormsStatement(c.age, c.sex));
         EXPECT_EQ(window.Label_Norms->Caption(), c.norms);
         EXPECT_THAT(AdviceOf(window), HasSubstr(c.meaning));
     });
 }
 
 INSTANTIATE_TEST_SUITE_P(People, NormsTest, ::testing::Values(
-    NormsCase{"AManOf25", 1981, 1, kNormsOfAMan,
-              "Мужчина, 25 лет.\nПодъёмов туловища за минуту:\n0 % — 10\n100 % — 45",
+    NormsCase{"AManOf25", 1981, 1, 25,
+              "Мужчина, 25 лет.\n"
+              "Подъёмов туловища за минуту:\n0 % — 10, 100 % — 45\n"
+              "Отжиманий подряд:\n0 % — 16, 100 % — 36\n"
+              "Вставаний со стула за минуту:\n0 % — 41, 100 % — 57\n"
+              "Наклон вперёд сидя, см:\n0 % — 33, 100 % — 56\n"
+              "Индекс Руфье (чем меньше, тем лучше):\n0 % — 15, 100 % — 0",
               "Для мужчины 25 лет это в пределах нормы"},
-    NormsCase{"AWomanOf25", 1981, 0, "SELECT Good, Bad FROM SitUpTest WHERE ((Age=25) AND (Sex=0))",
-              "Женщина, 25 лет.\nПодъёмов туловища за минуту:\n0 % — 10\n100 % — 40",
+    NormsCase{"AWomanOf25", 1981, 0, 25,
+              "Женщина, 25 лет.\n"
+              "Подъёмов туловища за минуту:\n0 % — 10, 100 % — 40\n"
+              "Отжиманий подряд:\n0 % — 9, 100 % — 30\n"
+              "Вставаний со стула за минуту:\n0 % — 39, 100 % — 55\n"
+              "Наклон вперёд сидя, см:\n0 % — 41, 100 % — 61\n"
+              "Индекс Руфье (чем меньше, тем лучше):\n0 % — 15, 100 % — 0",
               "(10 подъёмов туловища за минуту), чем к отличному результату (40 подъёмов туловища за минуту)"},
-    NormsCase{"AWomanOf21", 1985, 0, "SELECT Good, Bad FROM SitUpTest WHERE ((Age=21) AND (Sex=0))",
-              "Женщина, 21 год.\nПодъёмов туловища за минуту:\n0 % — 21\n100 % — 41",
+    NormsCase{"AWomanOf21WithSitUpNormsAlone", 1985, 0, 21,
+              "Женщина, 21 год.\n"
+              "Подъёмов туловища за минуту:\n0 % — 21, 100 % — 41\n"
+              "Отжиманий подряд:\nнорм для этого возраста нет\n"
+              "Вставаний со стула за минуту:\nнорм для этого возраста нет\n"
+              "Наклон вперёд сидя, см:\nнорм для этого возраста нет\n"
+              "Индекс Руфье (чем меньше, тем лучше):\nнорм для этого возраста нет",
               "Для женщины 21 года это в пределах нормы, но ближе к её нижней границе (21 подъём туловища"},
-    NormsCase{"AManOf22WithAHalfCount", 1984, 1, "SELECT Good, Bad FROM SitUpTest WHERE ((Age=22) AND (Sex=1))",
-              "Мужчина, 22 года.\nПодъёмов туловища за минуту:\n0 % — 22,5\n100 % — 51",
+    NormsCase{"AManOf22WithHalves", 1984, 1, 22,
+              "Мужчина, 22 года.\n"
+              "Подъёмов туловища за минуту:\n0 % — 22,5, 100 % — 51\n"
+              "Отжиманий подряд:\nнорм для этого возраста нет\n"
+              "Вставаний со стула за минуту:\nнорм для этого возраста нет\n"
+              "Наклон вперёд сидя, см:\n0 % — 33, 100 % — 55,5\n"
+              "Индекс Руфье (чем меньше, тем лучше):\nнорм для этого возраста нет",
               "Для мужчины 22 лет это в пределах нормы, но ближе к её нижней границе (22,5 подъёма туловища за "
               "минуту), чем к отличному результату (51 подъём туловища за минуту)"},
-    NormsCase{"AnAgeWithoutNorms", 1900, 1, "SELECT Good, Bad FROM SitUpTest WHERE ((Age=106) AND (Sex=1))",
-              "Для возраста 106 лет норм в программе нет.",
+    NormsCase{"AnAgeWithoutNorms", 1900, 1, 106, "Для возраста 106 лет норм в программе нет.",
               "Для возраста 106 лет норм в программе нет, поэтому результат не с чем сравнить."}),
     CaseName());
 

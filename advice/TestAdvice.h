@@ -1,0 +1,63 @@
+#pragma once
+// The five tests as the recommendations window and the history file tell them apart (the sit-up
+// test and the further tests of battery/TestTable.h), and what the window says about each: how
+// its amounts read, its norms' heading, the invitation to take it and the advice by band.
+//
+// The texts may hold {whom} ("мужчины 25 лет"), {bad} and {good} (the norms' amounts at 0 % and
+// 100 % with their unit: "10 подъёмов туловища за минуту"), filled in by the window.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "battery/TestTable.h"
+
+// Where a score falls: below the norm, its lower half, its upper half, at or above 100 %.
+enum class Band { BelowNorm, Lower, Upper, Excellent };
+
+Band BandOf(int score);
+
+struct TBandAdvice {
+    const char* Heading;
+    const char* Meaning;  // what the latest score says against the norms
+    const char* Plan[3];  // the week, day by day
+};
+
+// How an amount of the test reads: Before, the number, the noun by Plural (none when empty),
+// After: "10 подъёмов туловища за минуту", "16 отжиманий", "33 см", "индекс 15".
+struct TAmountWords {
+    const char* Before;
+    const char* One;
+    const char* Few;
+    const char* Many;
+    const char* After;
+};
+
+struct TTestAdvice {
+    const char* Colour;         // of its line on the chart and its heading, "#RRGGBB"
+    TAmountWords Amount;
+    const char* NormsHeading;   // above its norms in the window's column
+    const char* InvitationLead; // in bold, for a test not taken yet
+    const char* Invitation;     // after the lead
+    const char* NormsSentence;  // the norms in words, after the invitation
+    TBandAdvice Bands[4];       // by Band
+};
+
+struct TAdvisedTest {
+    int Id;                          // TestID of its rows in TestResults
+    std::string Name;                // the chart's series, the advice's heading, the file's column
+    std::string NormsTable;          // Age, Sex, Good, Bad
+    std::optional<TEntryKind> Entry; // none for the sit-up test, whose rows carry no measurement
+    const TTestAdvice* Advice;
+};
+
+// The sit-up test first, then the further tests in their order.
+const std::vector<TAdvisedTest>& AdvisedTests();
+
+// The test of that TestID, or nullptr for an id that is none of them.
+const TAdvisedTest* AdvisedTest(int id);
+
+// A norm's number as people write it: 45, or 17,5 with the locale's separator.
+std::string CountText(double count);
+
+std::string AmountText(const TAmountWords& words, double amount);
