@@ -18,8 +18,13 @@ struct DayAndTime {
     QTime time;
 };
 
+struct DayCount {
+    long long day;  // since the epoch
+    long long ms;   // into the day
+};
+
 // The day is the integer part and the time the fraction's magnitude, also before the epoch.
-DayAndTime Split(TDateTime value)
+DayCount Count(TDateTime value)
 {
     long long day = static_cast<long long>(std::trunc(value));
     long long ms = std::llround(std::fabs(value - static_cast<double>(day)) * kMsPerDay);
@@ -27,7 +32,34 @@ DayAndTime Split(TDateTime value)
         ms -= kMsPerDay;
         day += value < 0 ? -1 : 1;
     }
-    return {kEpoch.addDays(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
+    return {day, ms};
+}
+
+DayAndTime Split(TDateTime value)
+{
+    const DayCount count = Count(value);
+    return {kEpoch.addDays(count.day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(count.ms))};
+}
+
+struct CivilDate {
+    int year;
+    int month;
+    int day;
+};
+
+// The Gregorian date of a day since the epoch in whole numbers (years counted astronomically,
+// with a year 0), without Qt's calendar: a history writes one for every result.
+CivilDate CivilFromDays(long long sinceEpoch)
+{
+    const long long z = sinceEpoch - 25569 + 719468;  // days since 1 March of the year 0
+    const long long era = (z >= 0 ? z : z - 146096) / 146097;
+    const long long dayOfEra = z - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthFromMarch = (5 * dayOfYear + 2) / 153;
+    const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
+    const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
+    return {static_cast<int>(yearOfEra + era * 400 + (month <= 2)), month, day};
 }
 
 TDateTime FromQDateTime(const QDate& date, const QTime& time)
@@ -141,11 +173,9 @@ void AppendNumber(std::string& text, int value, std::size_t minDigits)
 // The short date written without Qt's pattern engine, which costs more than reading the row a
 // history shows it for. Only the numeric patterns (d, dd, M, MM, yy, yyyy and other characters
 // as they stand) of the years 1 to 9999; anything else is left to Qt.
-std::optional<std::string> NumericDate(const QDate& date, const std::string& pattern)
+std::optional<std::string> NumericDate(long long sinceEpoch, const std::string& pattern)
 {
-    // Once: each of year(), month() and day() works the calendar out afresh.
-    int year = 0, month = 0, day = 0;
-    date.getDate(&year, &month, &day);
+    const auto [year, month, day] = CivilFromDays(sinceEpoch);
     if (year < 1 || year > 9999)
         return std::nullopt;
     std::string text;
@@ -168,11 +198,11 @@ std::optional<std::string> NumericDate(const QDate& date, const std::string& pat
     return text;
 }
 
-std::string ShortDateText(const QDate& date)
+std::string ShortDateText(long long sinceEpoch)
 {
-    if (auto text = NumericDate(date, FormatSettings.ShortDateFormat))
+    if (auto text = NumericDate(sinceEpoch, FormatSettings.ShortDateFormat))
         return std::move(*text);
-    return date.toString(QString::fromStdString(FormatSettings.ShortDateFormat)).toStdString();
+    return kEpoch.addDays(sinceEpoch).toString(QString::fromStdString(FormatSettings.ShortDateFormat)).toStdString();
 }
 
 std::string LongTimeText(const QTime& time)
@@ -184,7 +214,7 @@ std::string LongTimeText(const QTime& time)
 
 std::string DateToStr(TDateTime value)
 {
-    return ShortDateText(Split(value).date);
+    return ShortDateText(Count(value).day);
 }
 
 std::string TimeToStr(TDateTime value)
@@ -194,10 +224,10 @@ std::string TimeToStr(TDateTime value)
 
 std::string DateTimeToStr(TDateTime value)
 {
-    const DayAndTime parts = Split(value);
-    std::string text = ShortDateText(parts.date);
-    if (parts.time.msecsSinceStartOfDay() != 0)
-        text += " " + LongTimeText(parts.time);
+    const DayCount count = Count(value);
+    std::string text = ShortDateText(count.day);
+    if (count.ms != 0)
+        text += " " + LongTimeText(QTime::fromMSecsSinceStartOfDay(static_cast<int>(count.ms)));
     return text;
 }
 
