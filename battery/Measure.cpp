@@ -9,6 +9,9 @@
 
 namespace {
 
+// Between a number and its unit, so that a narrow label never parts them.
+constexpr const char* kNoBreakSpace = "\u00A0";
+
 std::string Trim(const std::string& text)
 {
     const auto first = text.find_first_not_of(" \t");
@@ -80,12 +83,12 @@ std::string MeasurementText(TEntryKind kind, double value)
     switch (kind) {
     case TEntryKind::Count: {
         const long long count = std::llround(value);
-        return IntToStr(count) + " " + Plural(static_cast<double>(count), "раз", "раза", "раз");
+        return IntToStr(count) + kNoBreakSpace + Plural(static_cast<double>(count), "раз", "раза", "раз");
     }
     case TEntryKind::Centimetres:
-        return Fixed(value, 1) + " см";
+        return Fixed(value, 1) + kNoBreakSpace + "см";
     case TEntryKind::Pulses:
-        return "индекс " + Fixed(value, 1);
+        return "индекс" + std::string(kNoBreakSpace) + Fixed(value, 1);
     }
     return {};
 }

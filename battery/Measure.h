@@ -21,7 +21,8 @@ TFieldReading ReadField(const TEntryField& field, const std::string& text);
 // from the three pulse counts, (4 × (P1 + P2 + P3) − 200) / 10.
 double Measurement(TEntryKind kind, const std::vector<double>& values);
 
-// "31 раз" (with the plural Russian takes), "41,5 см", "индекс 8,0"; the locale's separator.
+// "31 раз" (with the plural Russian takes), "41,5 см", "индекс 8,0": the locale's separator, and
+// a no-break space between the number and its unit.
 std::string MeasurementText(TEntryKind kind, double value);
 
 // A number in SQL: digits with a point, as short as reads back the same.

@@ -112,14 +112,14 @@ TEST_P(TakingATest, StoresTheMeasurementAndScoreAndEveryWindowShowsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, TakingATest, testing::Values(
-    TakenCase{"PushUps", 2, {"26"}, "2|7|50|26.0|2006-03-05\n", "Ваш результат 50% (26 раз)",
+    TakenCase{"PushUps", 2, {"26"}, "2|7|50|26.0|2006-03-05\n", "Ваш результат 50% (26\u00A0раз)",
               "SELECT Good, Bad FROM PushUpTest WHERE ((Age=25) AND (Sex=1))", 25},
-    TakenCase{"StandUps", 3, {"49"}, "3|7|50|49.0|2006-03-05\n", "Ваш результат 50% (49 раз)",
+    TakenCase{"StandUps", 3, {"49"}, "3|7|50|49.0|2006-03-05\n", "Ваш результат 50% (49\u00A0раз)",
               "SELECT Good, Bad FROM StandUpTest WHERE ((Age=25) AND (Sex=1))", 25},
-    TakenCase{"Flexibility", 4, {"45,5"}, "4|7|50|45.5|2006-03-05\n", "Ваш результат 50% (45,5 см)",
+    TakenCase{"Flexibility", 4, {"45,5"}, "4|7|50|45.5|2006-03-05\n", "Ваш результат 50% (45,5\u00A0см)",
               "SELECT Good, Bad FROM FlexTest WHERE ((Age=25) AND (Sex=1))", 25},
     // (4 × 70 − 200) / 10 = 8.0; (8 − 15) × 100 / (0 − 15) = 46.7: a lower index scores higher.
-    TakenCase{"Ruffier", 5, {"18", "30", "22"}, "5|7|46|8.0|2006-03-05\n", "Ваш результат 46% (индекс 8,0)",
+    TakenCase{"Ruffier", 5, {"18", "30", "22"}, "5|7|46|8.0|2006-03-05\n", "Ваш результат 46% (индекс\u00A08,0)",
               "SELECT Good, Bad FROM RuffierTest WHERE ((Age=25) AND (Sex=1))", 23}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -132,15 +132,15 @@ TEST_F(FamilyTest, OneResultADayAndTheHistoryListsThemNewestFirstWithTheirUnits)
         environment_.SetNow(EncodeDateTime(2006, 3, 6, 9, 30, 0));
         TakeFurtherTest(test, {"30"});
         EXPECT_EQ(Results(), "4|7|50|45.5|2006-03-05\n4|7|-12|30.0|2006-03-06\n");
-        EXPECT_EQ(test.Label2->Caption(), "Ваш результат -12% (30,0 см)");
+        EXPECT_EQ(test.Label2->Caption(), "Ваш результат -12% (30,0\u00A0см)");
 
         Driver().Expect<TTestHistory>([](TTestHistory& history) {
             EXPECT_EQ(history.Caption(), "История: Наклон вперёд сидя");
             TStringGrid* grid = history.HistoryList;
             EXPECT_EQ(grid->RowCount(), 3);
             const std::vector<std::vector<std::string>> cells = {{"Дата", "Отметка", "Результат"},
-                                                                 {"06.03.2006", "30,0 см", "-12%"},
-                                                                 {"05.03.2006", "45,5 см", "50%"}};
+                                                                 {"06.03.2006", "30,0\u00A0см", "-12%"},
+                                                                 {"05.03.2006", "45,5\u00A0см", "50%"}};
             for (int row = 0; row < 3; ++row)
                 for (int column = 0; column < 3; ++column)
                     EXPECT_EQ(grid->Cells(column, row), cells[row][column]) << column << ", " << row;
@@ -161,12 +161,12 @@ TEST_F(FamilyTest, TheHistoryOfAnotherTestOrUserIsNotMixedIn)
                "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (2, 8, 90, 30, '2006-03-03');"
                "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (2, 7, 60, 28, '2006-03-04');");
     InTestWindow(2, [](TTestForm& test) {
-        EXPECT_EQ(test.Label2->Caption(), "Ваш результат 60% (28 раз)");
+        EXPECT_EQ(test.Label2->Caption(), "Ваш результат 60% (28\u00A0раз)");
         EXPECT_EQ(test.Label9->Caption(), "04.03.2006");
         Driver().Expect<TTestHistory>([](TTestHistory& history) {
             EXPECT_EQ(history.HistoryList->RowCount(), 3);
-            EXPECT_EQ(history.HistoryList->Cells(1, 1), "28 раз");
-            EXPECT_EQ(history.HistoryList->Cells(1, 2), "24 раза");
+            EXPECT_EQ(history.HistoryList->Cells(1, 1), "28\u00A0раз");
+            EXPECT_EQ(history.HistoryList->Cells(1, 2), "24\u00A0раза");
             CloseByTitleBar(&history);
         });
         Click(test.SpeedButton_History);
@@ -184,9 +184,9 @@ TEST_F(FamilyTest, AHistoryHasNoLimitAndScrolls)
         Driver().Expect<TTestHistory>([](TTestHistory& history) {
             TStringGrid* grid = history.HistoryList;
             EXPECT_EQ(grid->RowCount(), 501);
-            EXPECT_EQ(grid->Cells(1, 1), "индекс -5,0");
+            EXPECT_EQ(grid->Cells(1, 1), "индекс\u00A0-5,0");
             EXPECT_EQ(grid->Cells(0, 500), "22.10.2004");
-            EXPECT_EQ(grid->Cells(1, 500), "индекс 4,9");
+            EXPECT_EQ(grid->Cells(1, 500), "индекс\u00A04,9");
             EXPECT_EQ(grid->Cells(2, 500), "29%");
             EXPECT_TRUE(grid->verticalScrollBar()->isVisible());
             EXPECT_FALSE(grid->horizontalScrollBar()->isVisible()) << "the three columns fit";

@@ -83,14 +83,14 @@ struct TextCase {
 TEST(MeasurementText, CarriesTheUnitAndTheLocalesSeparator)
 {
     FixedEnvironment environment("", 0.0);
-    for (const TextCase& c : {TextCase{TEntryKind::Count, 1, "1 раз"}, TextCase{TEntryKind::Count, 2, "2 раза"},
-                              TextCase{TEntryKind::Count, 4, "4 раза"}, TextCase{TEntryKind::Count, 5, "5 раз"},
-                              TextCase{TEntryKind::Count, 12, "12 раз"}, TextCase{TEntryKind::Count, 22, "22 раза"},
-                              TextCase{TEntryKind::Count, 111, "111 раз"}, TextCase{TEntryKind::Count, 0, "0 раз"},
-                              TextCase{TEntryKind::Centimetres, 41.5, "41,5 см"},
-                              TextCase{TEntryKind::Centimetres, 38, "38,0 см"},
-                              TextCase{TEntryKind::Pulses, 8, "индекс 8,0"},
-                              TextCase{TEntryKind::Pulses, -5.2, "индекс -5,2"}})
+    for (const TextCase& c : {TextCase{TEntryKind::Count, 1, "1\u00A0раз"}, TextCase{TEntryKind::Count, 2, "2\u00A0раза"},
+                              TextCase{TEntryKind::Count, 4, "4\u00A0раза"}, TextCase{TEntryKind::Count, 5, "5\u00A0раз"},
+                              TextCase{TEntryKind::Count, 12, "12\u00A0раз"}, TextCase{TEntryKind::Count, 22, "22\u00A0раза"},
+                              TextCase{TEntryKind::Count, 111, "111\u00A0раз"}, TextCase{TEntryKind::Count, 0, "0\u00A0раз"},
+                              TextCase{TEntryKind::Centimetres, 41.5, "41,5\u00A0см"},
+                              TextCase{TEntryKind::Centimetres, 38, "38,0\u00A0см"},
+                              TextCase{TEntryKind::Pulses, 8, "индекс\u00A08,0"},
+                              TextCase{TEntryKind::Pulses, -5.2, "индекс\u00A0-5,2"}})
         EXPECT_EQ(MeasurementText(c.kind, c.value), c.shown);
 }
 
