@@ -85,6 +85,20 @@ TEST(InstalledDatabase, StaysReadableByTheSqliteShell)
               "210\n50.0|24.0\n");
 }
 
+// A build over an installation of the first release brings its database up to date where it
+// lies, keeping its people.
+TEST(InstalledDatabase, OfTheFirstReleaseIsBroughtUpToDateByTheNextBuild)
+{
+    TestFolder folder;
+    const std::string database = folder.Path("fit.db");
+    std::filesystem::copy_file(TAVEX_SOURCE_DIR "/tests/common/first-release.db", database);
+    const std::string people = QueryText(database, "select id, hex(Name), Age, Sex from users");
+    ASSERT_EQ(std::system((std::string(TAVEX_MAKE_DATABASE) + " '" + database + "' >/dev/null").c_str()), 0);
+    EXPECT_EQ(QueryText(database, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(QueryText(database, "select count(*) from RuffierTest"), "210\n");
+    EXPECT_EQ(QueryText(database, "select id, hex(Name), Age, Sex from users"), people);
+}
+
 TEST(InstalledDatabase, IsMadeOnlyWhenMissing)
 {
     TestFolder folder;
