@@ -49,11 +49,11 @@ TTestForm::~TTestForm()
 
 void TTestForm::MakeIllustrations()
 {
-    int left = 20;
-    for (TImage** image : {&Image1, &Image2, &Image3}) {
+    // Where the sit-up window has its three.
+    const std::pair<TImage**, int> places[] = {{&Image1, 20}, {&Image2, 205}, {&Image3, 385}};
+    for (const auto& [image, left] : places) {
         *image = new TImage(Panel3);
         (*image)->SetBounds(left, 5, 155, 117);
-        left += 182;
     }
 }
 
