@@ -4,16 +4,16 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <limits>
 #include <optional>
-#include <sqlite3.h>
 
 #include <QDate>
 #include <QTime>
 
-namespace {
+#include "platform/ado/Provider.h"
+#include "platform/ado/SqliteProvider.h"
+
+namespace ado {
 
 std::string Lower(std::string text)
 {
@@ -30,6 +30,23 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+[[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason)
+{
+    throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
+}
+
+} // namespace ado
+
+namespace {
+
+using ado::Lower;
+using ado::Trim;
+
+[[noreturn]] void RaiseNotConnected()
+{
+    throw EDatabaseError("Нет соединения с базой данных");
+}
+
 // Names of columns ignore the case of ASCII letters, as the database's own names do. A walk over
 // a result looks its fields up by name on every row: no lowered copies, and the usual exact
 // spelling settles it at once.
@@ -38,11 +55,6 @@ bool SameName(const std::string& a, const std::string& b)
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
     return a.size() == b.size() &&
            (a == b || std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); }));
-}
-
-bool IsDateType(const std::string& loweredType)
-{
-    return loweredType.find("date") != std::string::npos || loweredType.find("time") != std::string::npos;
 }
 
 // `count` decimal digits at `pos`, and nothing else.
@@ -80,127 +92,6 @@ std::optional<Number> ParseNumber(const std::string& text)
     return parsed;
 }
 
-// What the engine's error means for the person, for the errors a desk program meets: another
-// program holding the file, a file that may not be written, a damaged file, a full disk.
-const char* Explanation(int code)
-{
-    switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-        return "база данных занята другой программой";
-    case SQLITE_READONLY:
-    case SQLITE_PERM:
-        return "база данных доступна только для чтения";
-    case SQLITE_CORRUPT:
-    case SQLITE_NOTADB:
-        return "файл базы данных повреждён";
-    case SQLITE_FULL:
-        return "на диске нет места";
-    case SQLITE_IOERR:
-        return "ошибка чтения или записи файла базы данных";
-    default:
-        return nullptr;
-    }
-}
-
-[[noreturn]] void RaiseProvider(sqlite3* db)
-{
-    const char* explanation = Explanation(sqlite3_extended_errcode(db));
-    const std::string message = sqlite3_errmsg(db);
-    throw EProviderError(explanation ? std::string(explanation) + " (" + message + ")" : message);
-}
-
-// One compiled statement. The text must hold exactly one statement: a second one after it is
-// refused rather than silently dropped.
-class Statement {
-public:
-    Statement(sqlite3* db, const std::string& text) : db_(db)
-    {
-        const char* tail = nullptr;
-        if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt_, &tail) !=
-            SQLITE_OK)
-            RaiseProvider(db);
-        if (stmt_ == nullptr)
-            throw EProviderError("Пустой текст запроса");
-        const std::string rest = Trim(std::string(tail, text.c_str() + text.size()));
-        if (!rest.empty() && rest != ";") {
-            // The destructor does not run when the constructor throws; an unfinalized statement
-            // would keep the connection from ever being freed.
-            sqlite3_finalize(stmt_);
-            throw EProviderError("Запрос содержит больше одной инструкции");
-        }
-    }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() { sqlite3_finalize(stmt_); }
-
-    // True while there is a row to read.
-    bool Step()
-    {
-        const int rc = sqlite3_step(stmt_);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            RaiseProvider(db_);
-        return false;
-    }
-
-    sqlite3_stmt* get() const { return stmt_; }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-TFieldValue ReadColumn(sqlite3_stmt* stmt, int column)
-{
-    TFieldValue value;
-    const int type = sqlite3_column_type(stmt, column);
-    switch (type) {
-    case SQLITE_INTEGER:
-        value.kind = TFieldValue::Kind::Integer;
-        value.integer = sqlite3_column_int64(stmt, column);
-        break;
-    case SQLITE_FLOAT:
-        value.kind = TFieldValue::Kind::Real;
-        value.real = sqlite3_column_double(stmt, column);
-        break;
-    case SQLITE_TEXT:
-    case SQLITE_BLOB: {
-        value.kind = type == SQLITE_TEXT ? TFieldValue::Kind::Text : TFieldValue::Kind::Blob;
-        const auto* bytes = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        value.text.assign(bytes ? bytes : "", static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)));
-        break;
-    }
-    default:
-        break;
-    }
-    return value;
-}
-
-// DateValue(text): the date the text names in the short date format (or as an ISO date), as
-// the ISO text the database keeps dates in.
-void DateValueFunction(sqlite3_context* context, int, sqlite3_value** args)
-{
-    if (sqlite3_value_type(args[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const std::string text =
-        Trim(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
-    QDate date;
-    if (const auto value = TryStrToDate(text))
-        date = QDate(1899, 12, 30).addDays(static_cast<qint64>(*value));
-    else
-        date = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
-    if (!date.isValid()) {
-        sqlite3_result_error(context, ("DateValue: \"" + text + "\" не является датой").c_str(), -1);
-        return;
-    }
-    const QByteArray iso = date.toString(Qt::ISODate).toUtf8();
-    sqlite3_result_text(context, iso.constData(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
-}
-
 // "key=value;key=value", keys without regard to case; a value may be double-quoted.
 std::string ConnectionSetting(const std::string& connectionString, const std::string& key)
 {
@@ -236,163 +127,84 @@ std::string ConnectionSetting(const std::string& connectionString, const std::st
 
 // --- TADOConnection ---------------------------------------------------------------------------
 
-TADOConnection::~TADOConnection()
-{
-    Close();
-}
+// Defined where the provider is a complete type.
+TADOConnection::TADOConnection() = default;
+
+TADOConnection::~TADOConnection() = default;
 
 std::string TADOConnection::DataSource() const
 {
     return ConnectionSetting(ConnectionString, "data source");
 }
 
-namespace {
-
-[[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason)
-{
-    throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
-}
-
-// The first fault a quick check of the whole file finds, or nothing when the file is sound.
-std::optional<std::string> DamageFound(sqlite3* db)
-{
-    std::string verdict;
-    const auto keepFirst = [](void* out, int, char** values, char**) {
-        auto& text = *static_cast<std::string*>(out);
-        if (text.empty() && values[0])
-            text = values[0];
-        return 0;
-    };
-    char* error = nullptr;
-    if (sqlite3_exec(db, "PRAGMA quick_check(1)", keepFirst, &verdict, &error) != SQLITE_OK) {
-        verdict = error ? error : sqlite3_errmsg(db);
-        sqlite3_free(error);
-        return verdict;
-    }
-    if (verdict == "ok")
-        return std::nullopt;
-    return verdict;
-}
-
-} // namespace
-
 void TADOConnection::Open()
 {
-    if (db_ != nullptr)
-        return;
-    const std::string path = DataSource();
-    if (path.empty())
-        RaiseOpenError(path, "в строке подключения не указан источник данных (Data Source)");
-    sqlite3* db = OpenFile(path, Mode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
-    readOnlyReason_.clear();
-    if (Mode != cmRead && sqlite3_db_readonly(db, "main") == 1) {
-        readOnlyReason_ = "файл защищён от записи";
-    } else if (Mode != cmRead) {
-        // Writing into a damaged file can only lose more of it: what can still be read is.
-        if (const auto damage = DamageFound(db)) {
-            sqlite3_close(db);
-            db = OpenFile(path, SQLITE_OPEN_READONLY);
-            readOnlyReason_ = "файл повреждён (" + *damage + ")";
-        }
-    }
-    sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
-    sqlite3_create_function_v2(db, "DateValue", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
-                               DateValueFunction, nullptr, nullptr, nullptr);
-    db_ = db;
+    if (provider_ == nullptr)
+        provider_ = OpenProvider();
 }
 
-sqlite3* TADOConnection::OpenFile(const std::string& path, int flags) const
+// The one place a connection string is turned into a provider. Every string so far names a
+// database file, with "Provider=SQLite3" or with no provider at all.
+std::unique_ptr<ado::Provider> TADOConnection::OpenProvider() const
 {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
-    const std::string openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    if (rc != SQLITE_OK) {
-        sqlite3_close(db);
-        RaiseOpenError(path, FileExists(path) ? openError : "файл не найден");
-    }
-    // Another program may hold the file for a moment; every statement waits that long for it.
-    sqlite3_busy_timeout(db, CommandTimeout * 1000);
-    // Reading the schema is what tells a damaged or foreign file from a database; an empty file
-    // opens as an empty database, which no installation ships.
-    char* error = nullptr;
-    int tables = 0;
-    const auto countTables = [](void* count, int, char** values, char**) {
-        *static_cast<int*>(count) = values[0] ? std::atoi(values[0]) : 0;
-        return 0;
-    };
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", countTables, &tables, &error) !=
-            SQLITE_OK || tables == 0) {
-        const char* explanation = error ? Explanation(sqlite3_extended_errcode(db)) : nullptr;
-        std::string reason = error ? error : "файл пуст или не является базой данных";
-        if (explanation)
-            reason = std::string(explanation) + " (" + reason + ")";
-        sqlite3_free(error);
-        sqlite3_close(db);
-        RaiseOpenError(path, reason);
-    }
-    return db;
+    const std::string path = DataSource();
+    if (path.empty())
+        ado::RaiseOpenError(path, "в строке подключения не указан источник данных (Data Source)");
+    return ado::OpenSqliteFile(path, Mode, CommandTimeout);
 }
 
 void TADOConnection::Close()
 {
-    if (db_ == nullptr)
-        return;
-    sqlite3_close_v2(db_);
-    db_ = nullptr;
-    readOnlyReason_.clear();
+    provider_.reset();
 }
 
-sqlite3* TADOConnection::RequireOpen() const
+const std::string& TADOConnection::ReadOnlyReason() const
 {
-    if (db_ == nullptr)
-        throw EDatabaseError("Нет соединения с базой данных");
-    return db_;
+    static const std::string canWrite;
+    return provider_ ? provider_->ReadOnlyReason() : canWrite;
+}
+
+ado::Provider& TADOConnection::RequireOpen() const
+{
+    if (provider_ == nullptr)
+        RaiseNotConnected();
+    return *provider_;
 }
 
 void TADOConnection::ExecuteScript(const std::string& statements)
 {
-    sqlite3* db = RequireOpen();
-    char* error = nullptr;
-    if (sqlite3_exec(db, statements.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
-        sqlite3_free(error);
-        RaiseProvider(db);
-    }
+    RequireOpen().ExecuteScript(statements);
 }
 
 void TADOConnection::BeginTrans()
 {
-    ExecuteScript("BEGIN IMMEDIATE");
+    RequireOpen().BeginTransaction();
 }
 
 void TADOConnection::CommitTrans()
 {
-    ExecuteScript("COMMIT");
+    RequireOpen().Commit();
 }
 
 void TADOConnection::RollbackTrans()
 {
-    // A statement that failed may have ended the transaction already; then there is nothing to undo.
-    if (sqlite3_get_autocommit(RequireOpen()) == 0)
-        ExecuteScript("ROLLBACK");
+    RequireOpen().Rollback();
 }
 
 int TADOConnection::SchemaVersion() const
 {
-    sqlite3* db = RequireOpen();
-    Statement statement(db, "PRAGMA user_version");
-    return statement.Step() ? sqlite3_column_int(statement.get(), 0) : 0;
+    return RequireOpen().SchemaVersion();
 }
 
 void TADOConnection::SetSchemaVersion(int version)
 {
-    ExecuteScript("PRAGMA user_version = " + std::to_string(version));
+    RequireOpen().SetSchemaVersion(version);
 }
 
 // --- TField -----------------------------------------------------------------------------------
 
-TField::TField(const TADOQuery& query, int index, std::string name, std::string declaredType)
-    : query_(&query), index_(index), isDate_(IsDateType(Lower(std::move(declaredType)))),
-      name_(std::move(name))
+TField::TField(const TADOQuery& query, int index, std::string name, bool isDate)
+    : query_(&query), index_(index), isDate_(isDate), name_(std::move(name))
 {
 }
 
@@ -527,11 +339,11 @@ TADOQuery::TADOQuery()
     };
 }
 
-sqlite3* TADOQuery::Database() const
+ado::Provider& TADOQuery::Database() const
 {
-    if (Connection == nullptr || !Connection->Connected())
-        throw EDatabaseError("Нет соединения с базой данных");
-    return Connection->Handle();
+    if (Connection == nullptr)
+        RaiseNotConnected();
+    return Connection->RequireOpen();
 }
 
 std::string TADOQuery::StatementText() const
@@ -565,28 +377,16 @@ void TADOQuery::Open()
 
 void TADOQuery::ReadResult()
 {
-    sqlite3* db = Database();
-    Statement statement(db, StatementText());
-    const int columns = sqlite3_column_count(statement.get());
-    if (columns == 0)
+    ado::Result result = Database().Read(StatementText());
+    if (result.columns.empty())
         throw EDatabaseError("Запрос не возвращает набор данных");
     std::vector<TField> fields;
-    fields.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) {
-        const char* type = sqlite3_column_decltype(statement.get(), c);
-        fields.emplace_back(*this, c, sqlite3_column_name(statement.get(), c), type ? type : "");
-    }
-    // Most results are one row, and a parked query keeps its rows until the program ends: room
-    // for exactly one row to begin with.
-    std::vector<TFieldValue> values;
-    values.reserve(static_cast<std::size_t>(columns));
-    int rows = 0;
-    for (; statement.Step(); ++rows)
-        for (int c = 0; c < columns; ++c)
-            values.push_back(ReadColumn(statement.get(), c));
+    fields.reserve(result.columns.size());
+    for (auto& column : result.columns)
+        fields.emplace_back(*this, static_cast<int>(fields.size()), std::move(column.name), column.isDate);
     fields_ = std::move(fields);
-    values_ = std::move(values);
-    rowTotal_ = rows;
+    values_ = std::move(result.values);
+    rowTotal_ = result.rows;
     active_ = true;
     First();
 }
@@ -603,12 +403,7 @@ void TADOQuery::Close()
 
 int TADOQuery::ExecSQL()
 {
-    sqlite3* db = Database();
-    Statement statement(db, SQL.Text());
-    const auto before = sqlite3_total_changes64(db);
-    while (statement.Step()) {
-    }
-    return static_cast<int>(sqlite3_total_changes64(db) - before);
+    return Database().Execute(SQL.Text());
 }
 
 int TADOQuery::RecordCount() const
@@ -717,30 +512,4 @@ const TFieldValue* TADOQuery::ValueAt(int column) const
     if (!active_ || rowTotal_ == 0)
         return nullptr;
     return &values_[static_cast<std::size_t>(row_) * fields_.size() + static_cast<std::size_t>(column)];
-}
-
-// --- Creating a database ----------------------------------------------------------------------
-
-void CreateDatabaseFile(const std::string& path, const std::string& script)
-{
-    std::error_code ignored;
-    if (std::filesystem::exists(path, ignored))
-        throw EProviderError("Не удаётся создать базу данных \"" + path + "\": файл уже существует");
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    std::string error;
-    if (rc != SQLITE_OK) {
-        error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    } else {
-        char* message = nullptr;
-        if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
-            error = message ? message : sqlite3_errmsg(db);
-        sqlite3_free(message);
-    }
-    sqlite3_close(db);
-    if (!error.empty()) {
-        if (rc == SQLITE_OK)
-            std::filesystem::remove(path, ignored);
-        throw EProviderError("Не удаётся создать базу данных \"" + path + "\": " + error);
-    }
 }

@@ -1,13 +1,15 @@
 #pragma once
-// Database components over SQLite: a connection to one database file and query objects whose
+// Database components over providers: a connection to one database and query objects whose
 // whole result is read into memory when they open (a client-side cursor), so the row count is
-// exact, moves are free and an open query holds no lock.
+// exact, moves are free and an open query holds no lock. The connection string chooses the
+// provider; SQLite's, over a database file, is the one there is.
 //
-// The SQL the windows write is of the classic desktop-database flavour; the connection makes
-// SQLite accept it unchanged: DateValue(text) reads a date in the short date format, double-
+// The SQL the windows write is of the classic desktop-database flavour; the provider makes its
+// engine accept it unchanged: DateValue(text) reads a date in the short date format, double-
 // quoted text is a string literal, and names of tables and columns ignore letter case.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
-struct sqlite3;
+namespace ado {
+class Provider;
+}
 
 // The components' own checks: no result set, a closed data set, a missing field, a value that
 // cannot be read as the asked type.
@@ -35,7 +39,7 @@ enum TConnectMode { cmUnknown, cmRead, cmWrite, cmReadWrite };
 
 class TADOConnection {
 public:
-    TADOConnection() = default;
+    TADOConnection();
     TADOConnection(const TADOConnection&) = delete;
     TADOConnection& operator=(const TADOConnection&) = delete;
     ~TADOConnection();
@@ -51,12 +55,11 @@ public:
     // A file that may not be written, or that is damaged, is opened for reading only.
     void Open();
     void Close();
-    bool Connected() const { return db_ != nullptr; }
+    bool Connected() const { return provider_ != nullptr; }
     // Why a connection asked to write can only read ("" when it can write).
-    const std::string& ReadOnlyReason() const { return readOnlyReason_; }
+    const std::string& ReadOnlyReason() const;
 
     std::string DataSource() const;
-    sqlite3* Handle() const { return db_; }
 
     // A transaction over several statements. BeginTrans takes the database for writing at once,
     // so that a file another program holds fails here rather than half-way through.
@@ -71,13 +74,13 @@ public:
     void SetSchemaVersion(int version);
 
 private:
-    // Opens the file with SQLite's flags and reads its schema; raises naming the file.
-    sqlite3* OpenFile(const std::string& path, int flags) const;
-    // The open database; raises EDatabaseError when there is none.
-    sqlite3* RequireOpen() const;
+    friend class TADOQuery;  // runs its statements on the provider
 
-    sqlite3* db_ = nullptr;
-    std::string readOnlyReason_;
+    std::unique_ptr<ado::Provider> OpenProvider() const;
+    // The open database; raises EDatabaseError when there is none.
+    ado::Provider& RequireOpen() const;
+
+    std::unique_ptr<ado::Provider> provider_;
 };
 
 // One value of a result row, as the engine gave it. Parked queries keep their rows until the
@@ -98,7 +101,7 @@ class TADOQuery;
 // the type's empty value.
 class TField {
 public:
-    TField(const TADOQuery& query, int index, std::string name, std::string declaredType);
+    TField(const TADOQuery& query, int index, std::string name, bool isDate);
 
     const std::string& FieldName() const { return name_; }
     int AsInteger() const;
@@ -153,7 +156,7 @@ public:
     const TFieldValue* ValueAt(int column) const;
 
 private:
-    sqlite3* Database() const;
+    ado::Provider& Database() const;
     std::string StatementText() const;
     void RequireActive(const char* operation) const;
     void ReadResult();

@@ -1,0 +1,16 @@
+#pragma once
+// The provider for a database file of SQLite, the embedded default.
+
+#include <memory>
+#include <string>
+
+#include "platform/ado/Provider.h"
+
+namespace ado {
+
+// Opens an existing database file; never creates one. Raises EProviderError naming the file.
+// A file that may not be written, or that is damaged, is opened for reading only. Statements
+// wait `commandTimeout` seconds for a file another program holds locked.
+std::unique_ptr<Provider> OpenSqliteFile(const std::string& path, TConnectMode mode, int commandTimeout);
+
+} // namespace ado
