@@ -1,0 +1,51 @@
+#pragma once
+// A PostgreSQL server of a test's own: a new cluster in a temporary folder, reached only through
+// a Unix socket in that folder, with one empty database. It is stopped and its folder removed
+// when the object goes, also after a failed test. PostgreSQL refuses to run as root, so under
+// root the server runs as the user nobody.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/common/TestDatabase.h"
+
+class PostgresServer {
+public:
+    // Throws std::runtime_error, saying why, when the server cannot be set up; missing programs
+    // are named with the Debian package that brings them.
+    explicit PostgresServer(std::filesystem::path programs = TAVEX_POSTGRES_BIN_DIR);
+    ~PostgresServer();
+    PostgresServer(const PostgresServer&) = delete;
+    PostgresServer& operator=(const PostgresServer&) = delete;
+
+    std::string SocketFolder() const;
+    std::string DataFolder() const { return folder_.Path("data"); }
+    static int Port() { return kPort; }
+    static std::string UserName() { return "tavex"; }
+    static std::string DatabaseName() { return "tavex"; }
+    // postgresql://tavex@/tavex?host=<socket folder>&port=<port>, as libpq takes it.
+    std::string Url() const;
+
+private:
+    // Not PostgreSQL's default, so that a client that misses the socket folder finds no
+    // server in the system's socket folder either.
+    static constexpr int kPort = 54321;
+
+    void RequirePrograms() const;
+    void GiveFolderToServerUser() const;
+    void CreateCluster() const;
+    void Start();
+    void CreateDatabase() const;
+    // What went wrong in stopping the server, if anything.
+    std::string Stop();
+    std::string ServerLog() const;
+    // Runs one of PostgreSQL's programs in the server's folder, as the server's user or as the
+    // tests' own; throws with its output and the server's log when it fails.
+    void Run(const std::string& program, const std::vector<std::string>& arguments,
+             bool asServerUser) const;
+
+    TestFolder folder_;
+    std::filesystem::path programs_;
+    bool started_ = false;
+};
