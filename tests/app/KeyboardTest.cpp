@@ -58,14 +58,6 @@ void CollectUsedControls(QWidget* parent, std::vector<QWidget*>& used)
     }
 }
 
-std::vector<std::string> Names(const std::vector<QWidget*>& controls)
-{
-    std::vector<std::string> names;
-    for (QWidget* control : controls)
-        names.push_back(NameOf(control));
-    return names;
-}
-
 struct WindowCase {
     const char* name;
     std::function<TForm*()> window;
@@ -110,11 +102,11 @@ TEST_P(WindowKeyboardTest, EachControlIsAnnouncedByNameAndTabGoesThroughThemInOr
 {
     InTheWindow([](TForm& window) {
         const std::vector<QWidget*> stops = TabStops();
-        EXPECT_THAT(Names(stops), ElementsAreArray(GetParam().tabStops));
+        EXPECT_THAT(NamesOf(stops), ElementsAreArray(GetParam().tabStops));
         std::vector<QWidget*> used;
         CollectUsedControls(&window, used);
         std::erase_if(used, [&stops](QWidget* control) { return std::ranges::count(stops, control) > 0; });
-        EXPECT_THAT(Names(used), ElementsAreArray(GetParam().offTheTabOrder));
+        EXPECT_THAT(NamesOf(used), ElementsAreArray(GetParam().offTheTabOrder));
     });
 }
 

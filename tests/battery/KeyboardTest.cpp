@@ -20,14 +20,6 @@ using ::testing::ElementsAre;
 
 class FurtherTestKeyboardTest : public WindowsTest {};
 
-std::vector<std::string> Names(const std::vector<QWidget*>& controls)
-{
-    std::vector<std::string> names;
-    for (QWidget* control : controls)
-        names.push_back(NameOf(control));
-    return names;
-}
-
 TEST_F(FurtherTestKeyboardTest, TheRuffierIndexIsTakenAndItsHistoryReadWithoutAMouse)
 {
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);"
@@ -46,7 +38,7 @@ TEST_F(FurtherTestKeyboardTest, TheRuffierIndexIsTakenAndItsHistoryReadWithoutAM
         Press("\x1b");
     });
     Driver().Expect<TEntryDlg>([](TEntryDlg& dialog) {
-        EXPECT_THAT(Names(TabStops()), ElementsAre("Пульс в покое (P1)", "Пульс сразу после приседаний (P2)",
+        EXPECT_THAT(NamesOf(TabStops()), ElementsAre("Пульс в покое (P1)", "Пульс сразу после приседаний (P2)",
                                                    "Пульс в конце первой минуты (P3)"));
         EXPECT_EQ(QApplication::focusWidget(), dialog.Fields[0]);
         Type(dialog.Fields[0], "18");

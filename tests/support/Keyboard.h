@@ -22,6 +22,15 @@ inline std::string NameOf(QWidget* control)
     return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name).toStdString();
 }
 
+// What a screen reader announces for each of the controls, in their order.
+inline std::vector<std::string> NamesOf(const std::vector<QWidget*>& controls)
+{
+    std::vector<std::string> names;
+    for (QWidget* control : controls)
+        names.push_back(NameOf(control));
+    return names;
+}
+
 inline std::string FocusName()
 {
     QWidget* focused = QApplication::focusWidget();
