@@ -175,6 +175,16 @@ private:
     int rowTotal_ = 0;
 };
 
-// Makes a new database file from an SQL script (used to lay out an installation and by tests).
-// Raises EProviderError when the file exists already or the script fails; leaves no file then.
-void CreateDatabaseFile(const std::string& path, const std::string& script);
+// Where a database lives, as a setting names it: the path of a file, or the URL of a PostgreSQL
+// server, "postgresql://user@host:port/dbname" (libpq's own form, its query settings included).
+bool IsServerLocation(const std::string& location);
+// The connection string that opens the database at `location`.
+std::string ConnectionStringOf(const std::string& location);
+// Where the database is, as a person is told: the file's path, or "host/dbname" of a server.
+std::string DatabaseNameOf(const std::string& location);
+
+// Makes a new database at `location` from an SQL script, at schema version `version`, in one
+// transaction (used to lay out an installation, to prepare a server, and by tests). A file must
+// not exist yet; a server's database must exist and hold no tables. Raises EProviderError when
+// that is not so or the script fails, and leaves nothing behind then.
+void CreateDatabase(const std::string& location, const std::string& script, int version);
