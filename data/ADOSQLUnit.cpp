@@ -24,17 +24,17 @@ TADOSQL::~TADOSQL()
 bool TADOSQL::Connect(const std::string& path)
 {
     DBConnection = new TADOConnection;
-    DBConnection->ConnectionString = "Provider=SQLite3;Data Source=" + path + ";Persist Security Info=False";
+    DBConnection->ConnectionString = ConnectionStringOf(path);
     DBConnection->Mode = cmReadWrite;
     DBConnection->Open();
-    PrepareSchema(path);
+    PrepareSchema(DatabaseNameOf(path));
     CurrentQuery = new TADOQuery;
     CurrentQuery->Connection = DBConnection;
     ParkedQueries = new TADOQueryList;
     return DBConnection->Connected();
 }
 
-void TADOSQL::PrepareSchema(const std::string& path)
+void TADOSQL::PrepareSchema(const std::string& name)
 {
     try {
         schemaVersion_ = DBConnection->SchemaVersion();
@@ -43,7 +43,7 @@ void TADOSQL::PrepareSchema(const std::string& path)
         LogError("Не удалось прочитать версию базы данных: " + upgradeFailure_);
         return;
     }
-    RefuseLaterVersion(path, schemaVersion_);
+    RefuseLaterVersion(name, schemaVersion_);
     if (schemaVersion_ == kSchemaVersion || !DBConnection->ReadOnlyReason().empty())
         return;
     try {
@@ -57,18 +57,18 @@ void TADOSQL::PrepareSchema(const std::string& path)
         } catch (const Exception&) {
             // Still held: what it holds is not known to be later.
         }
-        RefuseLaterVersion(path, versionNow);
+        RefuseLaterVersion(name, versionNow);
         upgradeFailure_ = error.Message();
         LogError("Не удалось обновить базу данных до версии " + std::to_string(kSchemaVersion) +
                  ": " + upgradeFailure_);
     }
 }
 
-void TADOSQL::RefuseLaterVersion(const std::string& path, int version)
+void TADOSQL::RefuseLaterVersion(const std::string& name, int version)
 {
     if (const std::string refusal = RefusalOfSchema(version); !refusal.empty()) {
         DBConnection->Close();
-        throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + refusal);
+        throw EProviderError("Не удаётся открыть базу данных \"" + name + "\": " + refusal);
     }
 }
 

@@ -62,9 +62,10 @@ public:
 
 private:
     // Brings an older database up to date when it may be written; refuses a later one.
-    void PrepareSchema(const std::string& path);
-    // Closes the connection and raises naming the file when `version` is later than this program's.
-    void RefuseLaterVersion(const std::string& path, int version);
+    void PrepareSchema(const std::string& name);
+    // Closes the connection and raises naming the database when `version` is later than this
+    // program's.
+    void RefuseLaterVersion(const std::string& name, int version);
     void ParkQuery();
     void ResumeQuery();
     // The current query; raises EDatabaseError when Connect never made one.

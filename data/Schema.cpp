@@ -101,13 +101,13 @@ std::string UpgradeSql(int from, bool withNorms)
 
 std::string DatabaseScript(bool withNorms)
 {
-    std::string sql = "BEGIN;\n" + std::string(EmbeddedFile("schema.sql"));
+    std::string sql(EmbeddedFile("schema.sql"));
     if (withNorms)
         for (const NormsTable& norms : kFirstReleaseNorms)
             sql += NormsRowsSql(norms);
     for (int from = 0; from < kSchemaVersion; ++from)
         sql += UpgradeSql(from, withNorms);
-    return sql + "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";\nCOMMIT;\n";
+    return sql;
 }
 
 } // namespace

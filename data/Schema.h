@@ -10,7 +10,8 @@ class TADOConnection;
 
 inline constexpr int kSchemaVersion = 1;
 
-// The statements of a new database at this program's version, norms included.
+// The statements of a new database at this program's version, norms included, for
+// CreateDatabase with kSchemaVersion.
 std::string NewDatabaseScript();
 
 // The same without the rows of the norms tables: tests fill in the norms they need.

@@ -1,9 +1,9 @@
-// Lays out the installation's database at the program's schema version, norms included. An
-// existing database is never replaced, since it holds people's results: one of an earlier
-// version is brought up to date where it lies, as the program does, and one of this version is
-// left exactly as it is.
+// Lays out the installation's database at the program's schema version, norms included, in a
+// file or in an empty database on a server. An existing database is never replaced, since it
+// holds people's results: one of an earlier version is brought up to date where it lies, as the
+// program does, and one of this version is left exactly as it is.
 //
-//   tavex_make_database <database>
+//   tavex_make_database <database file | postgresql://user@host:port/dbname>
 
 #include <cstdio>
 #include <filesystem>
@@ -19,23 +19,26 @@ namespace {
 // written, is left as it is.
 int BringUpToDate(const std::string& database)
 {
+    const std::string name = DatabaseNameOf(database);
     TADOConnection connection;
-    connection.ConnectionString = "Data Source=" + database;
+    connection.ConnectionString = ConnectionStringOf(database);
     connection.Mode = cmReadWrite;
     connection.Open();
     const int version = connection.SchemaVersion();
-    if (version == kSchemaVersion)
+    if (version == kSchemaVersion) {
+        std::printf("%s is up to date (version %d)\n", name.c_str(), version);
         return 0;
+    }
     // Left as it is, and said why: the program will say so again when it starts.
     std::string untouched = RefusalOfSchema(version);
     if (untouched.empty() && !connection.ReadOnlyReason().empty())
         untouched = "не обновлена: " + connection.ReadOnlyReason();
     if (!untouched.empty()) {
-        std::fprintf(stderr, "%s: %s\n", database.c_str(), untouched.c_str());
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), untouched.c_str());
         return 0;
     }
     UpgradeSchema(connection);
-    std::printf("upgraded %s to version %d\n", database.c_str(), kSchemaVersion);
+    std::printf("upgraded %s to version %d\n", name.c_str(), kSchemaVersion);
     return 0;
 }
 
@@ -44,22 +47,26 @@ int BringUpToDate(const std::string& database)
 int main(int argc, char** argv)
 {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <database>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <database file | postgresql://user@host:port/dbname>\n", argv[0]);
         return 2;
     }
     const std::string database = argv[1];
     try {
-        if (std::filesystem::exists(database))
+        if (DatabaseExists(database))
             return BringUpToDate(database);
-        // Made under another name and moved into place, so that no half-made database is left.
-        const std::string partial = database + ".new";
-        std::filesystem::remove(partial);
-        CreateDatabaseFile(partial, NewDatabaseScript());
-        std::filesystem::rename(partial, database);
+        if (IsServerLocation(database)) {
+            CreateDatabase(database, NewDatabaseScript(), kSchemaVersion);
+        } else {
+            // Made under another name and moved into place, so that no half-made file is left.
+            const std::string partial = database + ".new";
+            std::filesystem::remove(partial);
+            CreateDatabase(partial, NewDatabaseScript(), kSchemaVersion);
+            std::filesystem::rename(partial, database);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;
     }
-    std::printf("made %s\n", database.c_str());
+    std::printf("made %s\n", DatabaseNameOf(database).c_str());
     return 0;
 }

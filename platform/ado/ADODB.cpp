@@ -11,6 +11,7 @@
 #include <QTime>
 
 #include "platform/ado/Provider.h"
+#include "platform/ado/PostgresProvider.h"
 #include "platform/ado/SqliteProvider.h"
 
 namespace ado {
@@ -33,6 +34,18 @@ std::string Trim(const std::string& text)
 [[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason)
 {
     throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
+}
+
+std::optional<std::string> IsoDateOf(const std::string& text)
+{
+    QDate date;
+    if (const auto value = TryStrToDate(text))
+        date = QDate(1899, 12, 30).addDays(static_cast<qint64>(*value));
+    else
+        date = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
+    if (!date.isValid())
+        return std::nullopt;
+    return date.toString(Qt::ISODate).toStdString();
 }
 
 } // namespace ado
@@ -143,14 +156,16 @@ void TADOConnection::Open()
         provider_ = OpenProvider();
 }
 
-// The one place a connection string is turned into a provider. Every string so far names a
-// database file, with "Provider=SQLite3" or with no provider at all.
+// The one place a connection string is turned into a provider: "Provider=PostgreSQL" names a
+// server by its URL; otherwise ("Provider=SQLite3", or none) the source is a database file.
 std::unique_ptr<ado::Provider> TADOConnection::OpenProvider() const
 {
-    const std::string path = DataSource();
-    if (path.empty())
-        ado::RaiseOpenError(path, "в строке подключения не указан источник данных (Data Source)");
-    return ado::OpenSqliteFile(path, Mode, CommandTimeout);
+    const std::string source = DataSource();
+    if (source.empty())
+        ado::RaiseOpenError(source, "в строке подключения не указан источник данных (Data Source)");
+    if (Lower(ConnectionSetting(ConnectionString, "provider")) == "postgresql")
+        return ado::OpenPostgresServer(source, Mode, CommandTimeout);
+    return ado::OpenSqliteFile(source, Mode, CommandTimeout);
 }
 
 void TADOConnection::Close()
@@ -199,6 +214,38 @@ int TADOConnection::SchemaVersion() const
 void TADOConnection::SetSchemaVersion(int version)
 {
     RequireOpen().SetSchemaVersion(version);
+}
+
+// --- Locations -------------------------------------------------------------------------------
+
+bool IsServerLocation(const std::string& location)
+{
+    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+}
+
+std::string ConnectionStringOf(const std::string& location)
+{
+    if (IsServerLocation(location))
+        return "Provider=PostgreSQL;Data Source=\"" + location + "\"";
+    return "Provider=SQLite3;Data Source=" + location + ";Persist Security Info=False";
+}
+
+std::string DatabaseNameOf(const std::string& location)
+{
+    return IsServerLocation(location) ? ado::PostgresDatabaseName(location) : location;
+}
+
+bool DatabaseExists(const std::string& location)
+{
+    return IsServerLocation(location) ? ado::PostgresDatabaseHoldsTables(location) : FileExists(location);
+}
+
+void CreateDatabase(const std::string& location, const std::string& script, int version)
+{
+    if (IsServerLocation(location))
+        ado::CreatePostgresDatabase(location, script, version);
+    else
+        ado::CreateDatabaseFile(location, script, version);
 }
 
 // --- TField -----------------------------------------------------------------------------------

@@ -183,6 +183,10 @@ std::string ConnectionStringOf(const std::string& location);
 // Where the database is, as a person is told: the file's path, or "host/dbname" of a server.
 std::string DatabaseNameOf(const std::string& location);
 
+// Whether there is a database at `location` to open: the file exists, or the server's database
+// holds tables. Raises EProviderError when the server cannot be reached.
+bool DatabaseExists(const std::string& location);
+
 // Makes a new database at `location` from an SQL script, at schema version `version`, in one
 // transaction (used to lay out an installation, to prepare a server, and by tests). A file must
 // not exist yet; a server's database must exist and hold no tables. Raises EProviderError when

@@ -4,6 +4,7 @@
 // cursor, the fields and their conversions); a provider holds what its engine does its own way.
 // Private to platform/ado: nothing above the components knows which provider runs.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,5 +59,8 @@ public:
 std::string Lower(std::string text);
 std::string Trim(const std::string& text);
 [[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason);
+// The ISO day "YYYY-MM-DD" of a date written in the short date format or as an ISO date: what the
+// SQL function DateValue gives.
+std::optional<std::string> IsoDateOf(const std::string& text);
 
 } // namespace ado

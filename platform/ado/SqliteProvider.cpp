@@ -7,8 +7,6 @@
 #include <string>
 #include <utility>
 
-#include <QDate>
-
 namespace ado {
 namespace {
 
@@ -129,17 +127,12 @@ void DateValueFunction(sqlite3_context* context, int, sqlite3_value** args)
     }
     const std::string text =
         Trim(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
-    QDate date;
-    if (const auto value = TryStrToDate(text))
-        date = QDate(1899, 12, 30).addDays(static_cast<qint64>(*value));
-    else
-        date = QDate::fromString(QString::fromStdString(text), Qt::ISODate);
-    if (!date.isValid()) {
+    const auto iso = IsoDateOf(text);
+    if (!iso) {
         sqlite3_result_error(context, ("DateValue: \"" + text + "\" не является датой").c_str(), -1);
         return;
     }
-    const QByteArray iso = date.toString(Qt::ISODate).toUtf8();
-    sqlite3_result_text(context, iso.constData(), static_cast<int>(iso.size()), SQLITE_TRANSIENT);
+    sqlite3_result_text(context, iso->c_str(), static_cast<int>(iso->size()), SQLITE_TRANSIENT);
 }
 
 // The first fault a quick check of the whole file finds, or nothing when the file is sound.
@@ -297,11 +290,7 @@ std::unique_ptr<Provider> OpenSqliteFile(const std::string& path, TConnectMode m
     return std::make_unique<SqliteProvider>(db, std::move(readOnlyReason));
 }
 
-} // namespace ado
-
-// --- Creating a database ----------------------------------------------------------------------
-
-void CreateDatabaseFile(const std::string& path, const std::string& script)
+void CreateDatabaseFile(const std::string& path, const std::string& statements, int version)
 {
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored))
@@ -312,6 +301,8 @@ void CreateDatabaseFile(const std::string& path, const std::string& script)
     if (rc != SQLITE_OK) {
         error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     } else {
+        const std::string script = "BEGIN;\n" + statements + ";\nPRAGMA user_version = " + std::to_string(version) +
+                                   ";\nCOMMIT;\n";
         char* message = nullptr;
         if (sqlite3_exec(db, script.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
             error = message ? message : sqlite3_errmsg(db);
@@ -324,3 +315,5 @@ void CreateDatabaseFile(const std::string& path, const std::string& script)
         throw EProviderError("Не удаётся создать базу данных \"" + path + "\": " + error);
     }
 }
+
+} // namespace ado

@@ -13,4 +13,8 @@ namespace ado {
 // wait `commandTimeout` seconds for a file another program holds locked.
 std::unique_ptr<Provider> OpenSqliteFile(const std::string& path, TConnectMode mode, int commandTimeout);
 
+// Makes a new database file from a script, with the schema version; refuses an existing file and
+// leaves no file when the script fails.
+void CreateDatabaseFile(const std::string& path, const std::string& script, int version);
+
 } // namespace ado

@@ -287,14 +287,14 @@ TEST_F(AdoTest, ALockedDatabaseIsAProviderError)
     EXPECT_NE(message.find("locked"), std::string::npos) << message;
 }
 
-TEST(CreateDatabaseFile, NeverReplacesAFileAndLeavesNoneOnFailure)
+TEST(CreateDatabase, NeverReplacesAFileAndLeavesNoneOnFailure)
 {
     TestFolder folder;
     const std::string path = folder.Path("fit.db");
-    CreateDatabaseFile(path, "CREATE TABLE t (x);");
-    EXPECT_THROW(CreateDatabaseFile(path, "CREATE TABLE u (x);"), EProviderError);
+    CreateDatabase(path, "CREATE TABLE t (x);", 0);
+    EXPECT_THROW(CreateDatabase(path, "CREATE TABLE u (x);", 0), EProviderError);
     EXPECT_EQ(QueryText(path, "select name from sqlite_master"), "t\n");
-    EXPECT_THROW(CreateDatabaseFile(folder.Path("bad.db"), "CREATE TABLE"), EProviderError);
+    EXPECT_THROW(CreateDatabase(folder.Path("bad.db"), "CREATE TABLE", 0), EProviderError);
     EXPECT_FALSE(FileExists(folder.Path("bad.db")));
 }
 

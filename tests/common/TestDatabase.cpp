@@ -23,7 +23,7 @@ TestFolder::~TestFolder()
 
 void MakeTestDatabase(const std::string& path, const std::string& rows)
 {
-    CreateDatabaseFile(path, EmptyDatabaseScript() + rows);
+    CreateDatabase(path, EmptyDatabaseScript() + rows, kSchemaVersion);
 }
 
 namespace {

@@ -99,7 +99,7 @@ protected:
     std::string NewDatabase() const
     {
         const std::string path = folder_.Path("new.db");
-        CreateDatabaseFile(path, NewDatabaseScript());
+        CreateDatabase(path, NewDatabaseScript(), kSchemaVersion);
         return path;
     }
 

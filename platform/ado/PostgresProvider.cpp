@@ -1,0 +1,571 @@
+#include "platform/ado/PostgresProvider.h"
+
+#include <chrono>
+#include <charconv>
+#include <cstdlib>
+#include <libpq-fe.h>
+#include <poll.h>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/ado/PostgresDialect.h"
+
+namespace ado {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A seat waits this long for the server to connect or to answer a statement before it says the
+// server is not answering; a statement the server works on longer is stopped by the server.
+constexpr int kConnectSeconds = 5;
+constexpr int kStatementSeconds = 5;
+constexpr int kAnswerSeconds = kStatementSeconds + 2;
+
+// Taken by a transaction that writes the schema, so that two seats upgrading one database at the
+// same moment do it one after the other.
+constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(5839172)";
+
+// Where the server keeps the schema version (SQLite keeps it in the file's header).
+constexpr const char* kVersionTable = "tavex_schema";
+
+// Type numbers of the server's built-in types.
+enum TypeOid : Oid {
+    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
+    kFloat8 = 701, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
+    kTimeTz = 1266, kNumeric = 1700,
+};
+
+bool IsDateType(Oid type)
+{
+    return type == kDate || type == kTime || type == kTimestamp || type == kTimestampTz || type == kTimeTz;
+}
+
+struct ResultDeleter {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
+
+struct OptionsDeleter {
+    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+};
+
+// What the server's error means for the person, for the errors a desk program meets.
+const char* Explanation(std::string_view state)
+{
+    if (state.starts_with("08"))
+        return "нет связи с сервером базы данных";
+    if (state.starts_with("57P"))
+        return "сервер базы данных остановлен или перезапускается";
+    if (state == "57014")
+        return "сервер базы данных не ответил вовремя";
+    if (state == "55P03" || state == "40P01" || state == "40001")
+        return "база данных занята другой программой";
+    if (state == "25006")
+        return "база данных доступна только для чтения";
+    if (state == "42501")
+        return "нет прав на эту операцию в базе данных";
+    if (state == "53100")
+        return "на диске сервера нет места";
+    if (state.starts_with("28"))
+        return "сервер отказал во входе";
+    if (state == "23505")
+        return "такая запись в базе данных уже есть";
+    return nullptr;
+}
+
+std::string Explained(const char* explanation, const std::string& message)
+{
+    return explanation ? std::string(explanation) + " (" + message + ")" : message;
+}
+
+// libpq's messages end in a newline and may run over several lines.
+std::string OneLine(const char* message)
+{
+    std::string text = Trim(message ? message : "");
+    for (char& c : text)
+        if (c == '\n')
+            c = ' ';
+    return text;
+}
+
+// A URL with whatever stands between "user:" and "@" hidden, for messages about a URL that
+// could not be read.
+std::string WithoutPassword(const std::string& url)
+{
+    const std::size_t scheme = url.find("://");
+    const std::size_t at = url.find('@', scheme == std::string::npos ? 0 : scheme + 3);
+    if (scheme == std::string::npos || at == std::string::npos)
+        return url;
+    const std::size_t colon = url.find(':', scheme + 3);
+    if (colon == std::string::npos || colon > at)
+        return url;
+    return url.substr(0, colon + 1) + "***" + url.substr(at);
+}
+
+// The URL's settings as libpq reads them; raises naming the URL when it cannot be read.
+std::unique_ptr<PQconninfoOption, OptionsDeleter> ParseUrl(const std::string& url)
+{
+    char* error = nullptr;
+    std::unique_ptr<PQconninfoOption, OptionsDeleter> options(PQconninfoParse(url.c_str(), &error));
+    if (!options) {
+        const std::string reason = OneLine(error);
+        PQfreemem(error);
+        RaiseOpenError(WithoutPassword(url), "адрес сервера базы данных записан неверно (" + reason + ")");
+    }
+    return options;
+}
+
+std::string Setting(const PQconninfoOption* options, std::string_view keyword)
+{
+    for (const PQconninfoOption* option = options; option->keyword; ++option)
+        if (keyword == option->keyword && option->val && *option->val)
+            return option->val;
+    return {};
+}
+
+std::string NameOf(const PQconninfoOption* options)
+{
+    std::string host = Setting(options, "host");
+    // A folder is a Unix socket's on this computer.
+    if (host.empty() || host.starts_with('/') || host.starts_with('@'))
+        host = "localhost";
+    const std::string port = Setting(options, "port");
+    if (!port.empty() && port != "5432")
+        host += ":" + port;
+    std::string database = Setting(options, "dbname");
+    if (database.empty())
+        database = Setting(options, "user");
+    return host + "/" + database;
+}
+
+// Reads a number the server wrote in text.
+template <class Number>
+Number ServerNumber(const char* text, int length)
+{
+    Number value{};
+    std::from_chars(text, text + length, value);
+    return value;
+}
+
+// A day as the databases keep one, "YYYY-MM-DD", with the time only when there is one.
+std::string StoredDateText(const char* text, int length)
+{
+    std::string_view value(text, static_cast<std::size_t>(length));
+    if (value.size() == 19 && value.ends_with(" 00:00:00"))
+        value.remove_suffix(9);
+    return std::string(value);
+}
+
+TFieldValue ReadValue(const PGresult* result, int row, int column, Oid type)
+{
+    TFieldValue value;
+    if (PQgetisnull(result, row, column))
+        return value;
+    const char* text = PQgetvalue(result, row, column);
+    const int length = PQgetlength(result, row, column);
+    switch (type) {
+    case kBool:
+        value.kind = TFieldValue::Kind::Integer;
+        value.integer = text[0] == 't' ? 1 : 0;
+        break;
+    case kInt2:
+    case kInt4:
+    case kInt8:
+    case kOid:
+        value.kind = TFieldValue::Kind::Integer;
+        value.integer = ServerNumber<std::int64_t>(text, length);
+        break;
+    case kFloat4:
+    case kFloat8:
+    case kNumeric:
+        value.kind = TFieldValue::Kind::Real;
+        value.real = ServerNumber<double>(text, length);
+        break;
+    case kBytea: {
+        value.kind = TFieldValue::Kind::Blob;
+        std::size_t size = 0;
+        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        value.text.assign(reinterpret_cast<const char*>(bytes), size);
+        PQfreemem(bytes);
+        break;
+    }
+    case kDate:
+    case kTimestamp:
+        value.kind = TFieldValue::Kind::Text;
+        value.text = StoredDateText(text, length);
+        break;
+    default:
+        value.kind = TFieldValue::Kind::Text;
+        value.text.assign(text, static_cast<std::size_t>(length));
+        break;
+    }
+    return value;
+}
+
+// The statement, which must be exactly one, in the server's dialect.
+std::string OneStatement(const std::string& text)
+{
+    const std::vector<std::string> statements = postgres::SplitStatements(text);
+    if (statements.empty())
+        throw EProviderError("Пустой текст запроса");
+    if (statements.size() > 1)
+        throw EProviderError("Запрос содержит больше одной инструкции");
+    return postgres::Translate(statements.front());
+}
+
+// A SELECT always gives a result set, so it needs no asking first.
+bool IsSelect(const std::string& statement)
+{
+    const std::size_t first = statement.find_first_not_of(" \t\r\n(");
+    return first != std::string::npos && Lower(statement.substr(first, 6)) == "select" &&
+           (statement.size() == first + 6 || !std::isalnum(static_cast<unsigned char>(statement[first + 6])));
+}
+
+// Keeps an AUTOINCREMENT column's sequence past the ids statements give themselves, as SQLite
+// keeps its own: ids go on rising after rows copied in with theirs.
+std::vector<std::string> RisingIdStatements(const std::string& tableAndColumn)
+{
+    const std::size_t dot = tableAndColumn.find('.');
+    const std::string table = tableAndColumn.substr(0, dot);
+    const std::string column = tableAndColumn.substr(dot + 1);
+    const std::string function = table + "_" + column + "_rises";
+    return {
+        "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
+        "DECLARE top bigint; sequence text := pg_get_serial_sequence('" + table + "', '" + column + "');\n"
+        "BEGIN\n"
+        "  SELECT max(" + column + ") INTO top FROM " + table + ";\n"
+        "  IF top IS NOT NULL AND top >= nextval(sequence) THEN PERFORM setval(sequence, top); END IF;\n"
+        "  RETURN NULL;\n"
+        "END $body$",
+        "CREATE TRIGGER " + function + " AFTER INSERT ON " + table + " FOR EACH STATEMENT EXECUTE FUNCTION " +
+            function + "()",
+    };
+}
+
+class PostgresProvider final : public Provider {
+public:
+    PostgresProvider(std::string url, std::string name, TConnectMode mode, int commandTimeout)
+        : url_(std::move(url)), name_(std::move(name)), mode_(mode), commandTimeout_(commandTimeout)
+    {
+        Connect();
+    }
+    ~PostgresProvider() override { Disconnect(); }
+
+    // Says why it cannot be used: no tables (unless that may be), or a server that only reads.
+    void Check(bool mayBeEmpty)
+    {
+        ResultPtr state = Run([&] {
+            return PQsendQuery(conn_, "SELECT current_setting('transaction_read_only'), (SELECT count(*) FROM "
+                                      "pg_catalog.pg_tables WHERE schemaname = current_schema())");
+        });
+        if (PQgetvalue(state.get(), 0, 0) == std::string_view("on") && mode_ != cmRead)
+            readOnlyReason_ = "сервер принимает только чтение";
+        tables_ = ServerNumber<int>(PQgetvalue(state.get(), 0, 1), PQgetlength(state.get(), 0, 1));
+        if (tables_ == 0 && !mayBeEmpty)
+            RaiseOpenError(name_, "в базе данных на сервере нет таблиц программы: её готовит scripts/server-init");
+    }
+
+    int Tables() const { return tables_; }
+
+    Result Read(const std::string& text) override
+    {
+        const std::string statement = OneStatement(text);
+        if (!IsSelect(statement) && !GivesRows(statement))
+            return {};
+        ResultPtr rows = Run([&] {
+            return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        });
+        return Converted(rows.get());
+    }
+
+    int Execute(const std::string& text) override
+    {
+        const std::string statement = OneStatement(text);
+        ResultPtr done = Run([&] {
+            return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
+        });
+        return std::atoi(PQcmdTuples(done.get()));
+    }
+
+    void ExecuteScript(const std::string& statements) override
+    {
+        for (const std::string& statement : postgres::SplitStatements(statements)) {
+            Command(postgres::Translate(statement));
+            for (const std::string& column : postgres::RisingIdColumns(statement))
+                for (const std::string& rising : RisingIdStatements(column))
+                    Command(rising);
+        }
+    }
+
+    void BeginTransaction() override
+    {
+        Command("BEGIN");
+        inTransaction_ = true;
+        try {
+            Command(kSchemaLock);
+        } catch (...) {
+            Rollback();
+            throw;
+        }
+    }
+
+    void Commit() override
+    {
+        inTransaction_ = false;
+        Command("COMMIT");
+    }
+
+    void Rollback() override
+    {
+        inTransaction_ = false;
+        if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+            Command("ROLLBACK");
+    }
+
+    int SchemaVersion() override
+    {
+        ResultPtr table = Run([&] {
+            return PQsendQuery(conn_, (std::string("SELECT to_regclass('") + kVersionTable + "') IS NOT NULL").c_str());
+        });
+        if (PQgetvalue(table.get(), 0, 0)[0] != 't')
+            return 0;
+        ResultPtr version = Run([&] {
+            return PQsendQuery(conn_, (std::string("SELECT max(version) FROM ") + kVersionTable).c_str());
+        });
+        return PQgetisnull(version.get(), 0, 0) ? 0 : std::atoi(PQgetvalue(version.get(), 0, 0));
+    }
+
+    void SetSchemaVersion(int version) override
+    {
+        Command(std::string("CREATE TABLE IF NOT EXISTS ") + kVersionTable + " (version INTEGER NOT NULL)");
+        Command(std::string("DELETE FROM ") + kVersionTable);
+        Command(std::string("INSERT INTO ") + kVersionTable + " (version) VALUES (" + std::to_string(version) + ")");
+    }
+
+    const std::string& ReadOnlyReason() const override { return readOnlyReason_; }
+
+private:
+    void Connect()
+    {
+        const std::string connectSeconds = std::to_string(kConnectSeconds);
+        std::string options = "-c datestyle=ISO -c standard_conforming_strings=on -c statement_timeout=" +
+                              std::to_string(kStatementSeconds * 1000) +
+                              " -c lock_timeout=" + std::to_string(commandTimeout_ * 1000);
+        if (mode_ == cmRead)
+            options += " -c default_transaction_read_only=on";
+        // The URL's own settings win over the defaults before it; the session's options after it
+        // are what the components rely on.
+        const char* keywords[] = {"connect_timeout", "application_name", "dbname", "options", "client_encoding", nullptr};
+        const char* values[] = {connectSeconds.c_str(), "tavex", url_.c_str(), options.c_str(), "UTF8", nullptr};
+        conn_ = PQconnectdbParams(keywords, values, 1);
+        if (PQstatus(conn_) != CONNECTION_OK) {
+            const std::string reason = OneLine(PQerrorMessage(conn_));
+            Disconnect();
+            RaiseOpenError(name_, Explained(ConnectExplanation(reason), reason));
+        }
+    }
+
+    static const char* ConnectExplanation(const std::string& reason)
+    {
+        if (reason.find("password") != std::string::npos || reason.find("authentication") != std::string::npos)
+            return "сервер отказал во входе";
+        if (reason.find("does not exist") != std::string::npos)
+            return "на сервере нет такой базы данных или пользователя";
+        return "нет связи с сервером базы данных";
+    }
+
+    void Disconnect()
+    {
+        PQfinish(conn_);
+        conn_ = nullptr;
+    }
+
+    // False when the server has closed the connection while it stood idle (it was restarted,
+    // or ended the session): what arrived is read without waiting.
+    bool StillConnected()
+    {
+        if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK)
+            return false;
+        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        while (poll(&socket, 1, 0) > 0) {
+            if (PQconsumeInput(conn_) == 0)
+                return false;
+            PQisBusy(conn_);
+            if (PQstatus(conn_) != CONNECTION_OK)
+                return false;
+        }
+        return true;
+    }
+
+    // A connection lost between statements is made again; one lost inside a transaction is not,
+    // as what the transaction did is gone with it.
+    void RequireConnection()
+    {
+        if (StillConnected())
+            return;
+        Disconnect();
+        if (inTransaction_) {
+            inTransaction_ = false;
+            throw EProviderError(Explained("нет связи с сервером базы данных", "соединение прервано во время транзакции"));
+        }
+        try {
+            Connect();
+        } catch (const EProviderError& error) {
+            throw EProviderError(error.Message());
+        }
+    }
+
+    // Sends with `send`, waits for the answer and gives its last result; raises for an error.
+    template <class Send>
+    ResultPtr Run(Send send)
+    {
+        RequireConnection();
+        if (send() == 0)
+            RaiseLost();
+        const auto deadline = Clock::now() + std::chrono::seconds(kAnswerSeconds);
+        ResultPtr last;
+        ResultPtr failure;
+        while (PGresult* result = NextResult(deadline)) {
+            ResultPtr kept(result);
+            const ExecStatusType status = PQresultStatus(result);
+            if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR) {
+                if (!failure)
+                    failure = std::move(kept);
+            } else {
+                last = std::move(kept);
+            }
+        }
+        if (failure)
+            RaiseFor(failure.get());
+        if (PQstatus(conn_) != CONNECTION_OK)
+            RaiseLost();
+        return last;
+    }
+
+    // The next result of the statement sent, or null when there are no more; waits no longer
+    // than `deadline` for the server, then gives the connection up.
+    PGresult* NextResult(Clock::time_point deadline)
+    {
+        while (PQisBusy(conn_)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            pollfd socket{PQsocket(conn_), POLLIN, 0};
+            if (left <= 0 || poll(&socket, 1, static_cast<int>(left)) == 0) {
+                Disconnect();
+                inTransaction_ = false;
+                throw EProviderError(Explained("сервер базы данных не ответил вовремя",
+                                               "нет ответа за " + std::to_string(kAnswerSeconds) + " с"));
+            }
+            if (PQconsumeInput(conn_) == 0)
+                RaiseLost();
+        }
+        return PQgetResult(conn_);
+    }
+
+    [[noreturn]] void RaiseLost()
+    {
+        const std::string reason = OneLine(PQerrorMessage(conn_));
+        Disconnect();
+        inTransaction_ = false;
+        throw EProviderError(Explained("нет связи с сервером базы данных", reason));
+    }
+
+    [[noreturn]] static void RaiseFor(const PGresult* result)
+    {
+        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        const std::string message = OneLine(primary ? primary : PQresultErrorMessage(result));
+        throw EProviderError(Explained(Explanation(state ? state : ""), message));
+    }
+
+    void Command(const std::string& statement)
+    {
+        Run([&] { return PQsendQuery(conn_, statement.c_str()); });
+    }
+
+    // Whether a statement other than a SELECT gives rows, asked of the server without running it.
+    bool GivesRows(const std::string& statement)
+    {
+        Run([&] { return PQsendPrepare(conn_, "", statement.c_str(), 0, nullptr); });
+        ResultPtr description = Run([&] { return PQsendDescribePrepared(conn_, ""); });
+        return PQnfields(description.get()) > 0;
+    }
+
+    static Result Converted(const PGresult* rows)
+    {
+        Result result;
+        const int columns = PQnfields(rows);
+        if (columns == 0)
+            return result;
+        std::vector<Oid> types(static_cast<std::size_t>(columns));
+        result.columns.reserve(types.size());
+        for (int c = 0; c < columns; ++c) {
+            types[static_cast<std::size_t>(c)] = PQftype(rows, c);
+            result.columns.push_back({PQfname(rows, c), IsDateType(types[static_cast<std::size_t>(c)])});
+        }
+        result.rows = PQntuples(rows);
+        result.values.reserve(static_cast<std::size_t>(result.rows > 0 ? result.rows : 1) * types.size());
+        for (int r = 0; r < result.rows; ++r)
+            for (int c = 0; c < columns; ++c)
+                result.values.push_back(ReadValue(rows, r, c, types[static_cast<std::size_t>(c)]));
+        return result;
+    }
+
+    std::string url_;
+    std::string name_;
+    TConnectMode mode_;
+    int commandTimeout_;
+    PGconn* conn_ = nullptr;
+    bool inTransaction_ = false;
+    std::string readOnlyReason_;
+    int tables_ = 0;
+};
+
+std::unique_ptr<PostgresProvider> Open(const std::string& url, TConnectMode mode, int commandTimeout, bool mayBeEmpty)
+{
+    const auto options = ParseUrl(url);
+    const std::string name = NameOf(options.get());
+    if (!Setting(options.get(), "password").empty())
+        RaiseOpenError(name, "в адресе базы данных записан пароль; пароль хранят в файле ~/.pgpass или "
+                             "в переменной окружения PGPASSWORD, а не в настройке");
+    auto provider = std::make_unique<PostgresProvider>(url, name, mode, commandTimeout);
+    provider->Check(mayBeEmpty);
+    return provider;
+}
+
+} // namespace
+
+std::unique_ptr<Provider> OpenPostgresServer(const std::string& url, TConnectMode mode, int commandTimeout,
+                                             bool mayBeEmpty)
+{
+    return Open(url, mode, commandTimeout, mayBeEmpty);
+}
+
+std::string PostgresDatabaseName(const std::string& url)
+{
+    return NameOf(ParseUrl(url).get());
+}
+
+bool PostgresDatabaseHoldsTables(const std::string& url)
+{
+    return Open(url, cmRead, 1, true)->Tables() > 0;
+}
+
+void CreatePostgresDatabase(const std::string& url, const std::string& script, int version)
+{
+    const auto provider = Open(url, cmReadWrite, 1, true);
+    const std::string refusal = "Не удаётся подготовить базу данных \"" + PostgresDatabaseName(url) + "\": ";
+    if (provider->Tables() > 0)
+        throw EProviderError(refusal + "в ней уже есть таблицы");
+    provider->BeginTransaction();
+    try {
+        provider->ExecuteScript(script);
+        provider->SetSchemaVersion(version);
+        provider->Commit();
+    } catch (const Exception& error) {
+        provider->Rollback();
+        throw EProviderError(refusal + error.Message());
+    }
+}
+
+} // namespace ado
