@@ -397,7 +397,7 @@ std::string TADOQuery::StatementText() const
 {
     const std::string text = SQL.Text();
     if (filtered_ && !filter_.empty())
-        return "SELECT * FROM (" + text + ") WHERE (" + filter_ + ")";
+        return "SELECT * FROM (" + text + ") AS filtered WHERE (" + filter_ + ")";
     return text;
 }
 

@@ -31,7 +31,7 @@ namespace {
 struct Session {
     explicit Session(const std::string& path, const std::string& sql)
     {
-        connection.ConnectionString = "Data Source=" + path;
+        connection.ConnectionString = ConnectionStringOf(path);
         connection.Open();
         query.Connection = &connection;
         query.SQL.SetText(sql);
