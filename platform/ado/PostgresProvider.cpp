@@ -232,10 +232,11 @@ std::vector<std::string> RisingIdStatements(const std::string& tableAndColumn)
     const std::string function = table + "_" + column + "_rises";
     return {
         "CREATE FUNCTION " + function + "() RETURNS trigger LANGUAGE plpgsql AS $body$\n"
-        "DECLARE top bigint; sequence text := pg_get_serial_sequence('" + table + "', '" + column + "');\n"
+        "DECLARE top bigint; given bigint; sequence text := pg_get_serial_sequence('" + table + "', '" + column + "');\n"
         "BEGIN\n"
         "  SELECT max(" + column + ") INTO top FROM " + table + ";\n"
-        "  IF top IS NOT NULL AND top >= nextval(sequence) THEN PERFORM setval(sequence, top); END IF;\n"
+        "  EXECUTE 'SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM ' || sequence INTO given;\n"
+        "  IF top > given THEN PERFORM setval(sequence, top); END IF;\n"
         "  RETURN NULL;\n"
         "END $body$",
         "CREATE TRIGGER " + function + " AFTER INSERT ON " + table + " FOR EACH STATEMENT EXECUTE FUNCTION " +
