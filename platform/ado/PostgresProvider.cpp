@@ -362,18 +362,22 @@ private:
         conn_ = PQconnectdbParams(keywords, values, 1);
         if (PQstatus(conn_) != CONNECTION_OK) {
             const std::string reason = OneLine(PQerrorMessage(conn_));
+            const bool needsPassword = PQconnectionNeedsPassword(conn_) != 0;
             Disconnect();
-            RaiseOpenError(name_, Explained(ConnectExplanation(reason), reason));
+            RaiseOpenError(name_, needsPassword ? "сервер требует пароль: запишите его в файл ~/.pgpass или в "
+                                                  "переменную окружения PGPASSWORD"
+                                                : Explained(ConnectExplanation(reason), reason));
         }
     }
 
+    // libpq tells connection failures only in words, in the server's language when it answered.
     static const char* ConnectExplanation(const std::string& reason)
     {
-        if (reason.find("password") != std::string::npos || reason.find("authentication") != std::string::npos)
+        if (reason.find("authentication") != std::string::npos)
             return "сервер отказал во входе";
         if (reason.find("does not exist") != std::string::npos)
             return "на сервере нет такой базы данных или пользователя";
-        return "нет связи с сервером базы данных";
+        return "не удаётся соединиться с сервером базы данных";
     }
 
     void Disconnect()
@@ -410,11 +414,7 @@ private:
             inTransaction_ = false;
             throw EProviderError(Explained("нет связи с сервером базы данных", "соединение прервано во время транзакции"));
         }
-        try {
-            Connect();
-        } catch (const EProviderError& error) {
-            throw EProviderError(error.Message());
-        }
+        Connect();
     }
 
     // Sends with `send`, waits for the answer and gives its last result; raises for an error.
@@ -437,10 +437,11 @@ private:
                 last = std::move(kept);
             }
         }
-        if (failure)
-            RaiseFor(failure.get());
+        // A connection that broke under the statement leaves no server error to explain it.
         if (PQstatus(conn_) != CONNECTION_OK)
             RaiseLost();
+        if (failure)
+            RaiseFor(failure.get());
         return last;
     }
 
