@@ -158,7 +158,7 @@ TEST_F(KeyboardUseTest, TheNewUsersListsAreLabelledByTheirCaptions)
 TEST_F(KeyboardUseTest, ANewcomerCreatesAUserGetsInAndLeavesWithTheKeyboardAlone)
 {
     MakeWindows();
-    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_EQ(FocusName(), "Пользователи");
         Press("\r");
         EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Выберите пользователя!")))

@@ -38,7 +38,7 @@ protected:
 TEST_F(ShellTest, ANewcomerCreatesAUserIsGreetedOnceAndSeesTheMainWindow)
 {
     MakeWindows();
-    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
         EXPECT_TRUE(Visible(logo.Inf1) && Visible(logo.Inf2) && Visible(logo.Inf3));
         EXPECT_FALSE(logo.Begin->isEnabled());
@@ -222,7 +222,7 @@ TEST_F(ShellTest, TheNewUserDialogRefusesAnEmptyOrTakenNameAndStoresNothingOnNo)
         Click(logo.SpeedButton1);
         Click(logo.SpeedButton3);
     });
-    Driver().Expect<TRegist>([this](TRegist& regist) {
+    Driver().Expect<TRegist>([](TRegist& regist) {
         Click(regist.SpeedButton1);
         EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Вы забыли указать своё имя!")));
         Type(regist.Edit1, "Анна");
@@ -262,7 +262,7 @@ TEST_F(ShellTest, ANameOfBlanksIsANameAndIsStoredAsTyped)
 TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
 {
     MakeWindows("CREATE TRIGGER refuse BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
-    Driver().Expect<TRegist>([this](TRegist& regist) {
+    Driver().Expect<TRegist>([](TRegist& regist) {
         CreateUser(regist, "Анна");
         EXPECT_THAT(Messages().Take(), ElementsAre(
             IsQuestion(kAnnaConfirmation, "Проверка информации"),

@@ -96,7 +96,7 @@ TEST_F(FirstReleaseTest, OfALaterProgramItIsRefusedAtTheStartAndTheProgramCanBeL
     EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Error);
     EXPECT_THAT(shown[0].Text, HasSubstr("\"data/fit.db\""));
     EXPECT_THAT(shown[0].Text, HasSubstr("более новой версией программы"));
-    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
         Click(logo.SpeedButton3);
     });
