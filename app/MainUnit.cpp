@@ -1,5 +1,7 @@
 #include "app/MainUnit.h"
 
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -28,8 +30,11 @@ constexpr int kHalfRange = 50;
 const TFont kMaroonBold{.Bold = true, .Color = clMaroon};
 const TFont kTealBold{.Bold = true, .Color = clTeal};
 
-// Relative to the working directory, which the installation's start-up sets.
-constexpr const char* kDatabase = "data/fit.db";
+// The white space under the details that the database's caption may take, up to the picture's
+// blue wave.
+constexpr int kDatabaseLeft = 15;
+constexpr int kDatabaseTop = 72;
+constexpr int kDatabaseWidth = 190;
 
 // The tops of rows 2 to 5 of the test list.
 constexpr int kFurtherRowTops[] = {185, 212, 239, 266};
@@ -87,6 +92,24 @@ void TMain::MakeDetails()
     Label_UName = MakeLabel(this, 104, 16, "Name", kMaroonBold);
     Label_Year = MakeLabel(this, 104, 32, "Year", kMaroonBold);
     Label_USex = MakeLabel(this, 104, 48, "USex", kMaroonBold);
+    Label_Database = MakeLabel(this, kDatabaseLeft, kDatabaseTop, "", TFont{.Color = clMaroon});
+}
+
+// One line when it fits beside the wave, else the name on a line of its own, shortened in the
+// middle if even that is too long; the whole name is the hint.
+void TMain::ShowDatabase(const std::string& location)
+{
+    const std::string name = DatabaseNameOf(location);
+    const QFontMetrics metrics(Label_Database->font());
+    const std::string oneLine = "База данных: " + name;
+    if (metrics.horizontalAdvance(QString::fromStdString(oneLine)) <= kDatabaseWidth) {
+        Label_Database->SetCaption(oneLine);
+    } else {
+        const QString shortened =
+            metrics.elidedText(QString::fromStdString(name), Qt::ElideMiddle, kDatabaseWidth);
+        Label_Database->SetCaption("База данных:\n" + shortened.toStdString());
+    }
+    Label_Database->SetHint(name);
 }
 
 void TMain::MakeResults()
@@ -205,10 +228,12 @@ void TMain::FormCreate(QObject*)
     Query = engine;
     // Until Connect has answered, nothing can be read.
     FurtherTestsUnavailable = "нет соединения с базой данных";
-    engine->Connect(kDatabase);
+    const std::string location = DatabaseLocation();
+    ShowDatabase(location);
+    engine->Connect(location);
     FurtherTestsUnavailable = WhyFurtherTestsUnavailable(*engine);
     if (const std::string reason = engine->ReadOnlyReason(); !reason.empty())
-        ShowMessage(std::string("База данных \"") + kDatabase + "\" открыта только для чтения: " +
+        ShowMessage("База данных \"" + DatabaseNameOf(location) + "\" открыта только для чтения: " +
                     reason + ".\nНовые пользователи и результаты сохраняться не будут.");
 }
 

@@ -24,6 +24,8 @@ public:
     TLabel* Label_UName;
     TLabel* Label_Year;
     TLabel* Label_USex;
+    // Where the data lives: the database file, or the server and its database.
+    TLabel* Label_Database;
     TLabel* Label6;
     TBevel* Bevel_Results;
     TShape* Shape1;
@@ -89,6 +91,8 @@ public:
 
     // Refreshes the user's details and the status of every test from the database.
     void ShowStatus();
+    // Names the database at `location` in the caption under the user's details.
+    void ShowDatabase(const std::string& location);
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);

@@ -1,10 +1,34 @@
 #include "app/Settings.h"
 
-#include <string>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <cstdlib>
 
 #include "platform/win32/Windows.h"
 
 void OpenWebSite()
 {
     WinExec(std::string("Explorer \"") + Settings::WebSite + "\"", SW_RESTORE);
+}
+
+std::string SettingsFile()
+{
+    // Named rather than left to QSettings' user scope, which would call the file tavex.ini and
+    // read XDG_CONFIG_HOME only once in a process.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation).toStdString() +
+           "/tavex/tavex.conf";
+}
+
+std::string DatabaseLocation()
+{
+    if (const char* variable = std::getenv("TAVEX_DATABASE"); variable != nullptr && *variable != '\0')
+        return variable;
+    const QSettings settings(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
+    // An INI value with commas reads as a list (a URL naming several hosts has them).
+    const std::string url = settings.value("database/url").toStringList().join(',').toStdString();
+    if (!url.empty())
+        return url;
+    return "data/fit.db";
 }

@@ -1,5 +1,8 @@
 #pragma once
-// The program's addresses, shown on the main window and the user selection window.
+// The program's addresses, shown on the main window and the user selection window, and where
+// its database lives.
+
+#include <string>
 
 namespace Settings {
 
@@ -10,3 +13,13 @@ inline constexpr const char* ContactEmail = "tavex@example.org";
 
 // Opens the web site in the desktop's browser; the result is not examined.
 void OpenWebSite();
+
+// Where the database lives: the URL of a PostgreSQL server when a setting names one, otherwise
+// the file data/fit.db, relative to the working directory. The environment variable
+// TAVEX_DATABASE wins over `url` in the [database] group of $XDG_CONFIG_HOME/tavex/tavex.conf
+// (~/.config/tavex/tavex.conf); an empty value is no setting. Neither holds a password: libpq
+// finds it in ~/.pgpass or PGPASSWORD.
+std::string DatabaseLocation();
+
+// The file the database setting is read from.
+std::string SettingsFile();

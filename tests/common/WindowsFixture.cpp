@@ -1,6 +1,8 @@
 #include "tests/common/WindowsFixture.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 #include "app/MainUnit.h"
@@ -9,6 +11,50 @@
 #include "platform/win32/Windows.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+std::optional<std::string> Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+}
+
+void SetVariable(const char* name, const std::optional<std::string>& value)
+{
+    if (value)
+        ::setenv(name, value->c_str(), 1);
+    else
+        ::unsetenv(name);
+}
+
+} // namespace
+
+DatabaseSetting::DatabaseSetting(const std::string& configHome)
+    : configHome_(configHome),
+      savedConfigHome_(Variable("XDG_CONFIG_HOME")),
+      savedVariable_(Variable("TAVEX_DATABASE"))
+{
+    ::SetVariable("XDG_CONFIG_HOME", configHome_);
+    ::SetVariable("TAVEX_DATABASE", std::nullopt);
+}
+
+DatabaseSetting::~DatabaseSetting()
+{
+    ::SetVariable("XDG_CONFIG_HOME", savedConfigHome_);
+    ::SetVariable("TAVEX_DATABASE", savedVariable_);
+}
+
+void DatabaseSetting::SetVariable(const std::optional<std::string>& value)
+{
+    ::SetVariable("TAVEX_DATABASE", value);
+}
+
+void DatabaseSetting::WriteFile(const std::string& contents)
+{
+    fs::create_directories(configHome_ + "/tavex");
+    std::ofstream(configHome_ + "/tavex/tavex.conf", std::ios::binary) << contents;
+}
 
 void WindowsTest::MakeWindows(const std::string& rows)
 {

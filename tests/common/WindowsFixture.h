@@ -4,6 +4,7 @@
 // clock standing at a chosen moment, and a query object that records every statement sent.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,27 @@ private:
     TSQLQuery* inner_;
 };
 
+// The database setting of a test's own: XDG_CONFIG_HOME points into the test's folder, where no
+// settings file is until the test writes one, and TAVEX_DATABASE is unset, so that the person's
+// own setting never sends a test to their server. Both are put back afterwards.
+class DatabaseSetting {
+public:
+    explicit DatabaseSetting(const std::string& configHome);
+    ~DatabaseSetting();
+    DatabaseSetting(const DatabaseSetting&) = delete;
+    DatabaseSetting& operator=(const DatabaseSetting&) = delete;
+
+    // TAVEX_DATABASE: its value, or unset.
+    void SetVariable(const std::optional<std::string>& value);
+    // The settings file, tavex/tavex.conf under XDG_CONFIG_HOME, with these contents.
+    void WriteFile(const std::string& contents);
+
+private:
+    std::string configHome_;
+    std::optional<std::string> savedConfigHome_;
+    std::optional<std::string> savedVariable_;
+};
+
 class WindowsTest : public formtest::FormTest {
 protected:
     // `rows`: SQL that fills the database before the windows are made.
@@ -79,6 +101,7 @@ protected:
 
     TestFolder folder_;
     FixedEnvironment environment_{folder_.Root(), EncodeDateTime(2006, 3, 5, 10, 0, 0)};
+    DatabaseSetting setting_{folder_.Path("config")};
     RecordingQuery* query_ = nullptr;
     TADOSQL* engine_ = nullptr;  // the real engine behind query_
 
