@@ -1,0 +1,268 @@
+// Moves an installation's users and their results from its database file to a PostgreSQL server
+// prepared for Tavex (scripts/server-init), so that several computers share them. Every column
+// is copied as it is, the users' ids included, in one transaction on the server; the server must
+// hold no users or results yet, and its schema must be the file's version. Afterwards both sides
+// are counted, and a difference fails the copy. The file is only read.
+//
+//   tavex_server_copy <database file> <server URL>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/ado/ADODB.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// What stops the copy, told to the person as it is.
+class Refusal : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The tables that hold people's data, parents first; the norms come with the server's schema.
+// Each is read in a fixed order, so that a row that fails is the same row again next time.
+struct Table {
+    const char* name;
+    const char* order;
+};
+constexpr Table kTables[] = {{"users", "id"}, {"TestResults", "UserID, TestID, Dt"}};
+
+// The maker, beside this tool: it brings an older file up to date where it lies.
+std::string Maker()
+{
+    return ExeFolder() + "tavex_make_database";
+}
+
+void Open(TADOConnection& connection, const std::string& location, TConnectMode mode)
+{
+    connection.ConnectionString = ConnectionStringOf(location);
+    connection.Mode = mode;
+    connection.Open();
+}
+
+// The one column of a statement's rows, as text.
+std::vector<std::string> Column(TADOConnection& connection, const std::string& statement)
+{
+    TADOQuery query;
+    query.Connection = &connection;
+    query.SQL.SetText(statement);
+    query.Open();
+    std::vector<std::string> values;
+    for (; !query.Eof(); query.Next())
+        values.push_back(query.FieldByName("v")->AsString());
+    return values;
+}
+
+int Count(TADOConnection& connection, const std::string& table)
+{
+    TADOQuery query;
+    query.Connection = &connection;
+    query.SQL.SetText("select count(*) as n from " + table);
+    query.Open();
+    return query.FieldByName("n")->AsInteger();
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+// A name that can stand in a statement as it is: the file is outside input, and a column whose
+// name would end the statement must not get the chance to.
+bool PlainName(const std::string& name)
+{
+    if (name.empty() || (name[0] >= '0' && name[0] <= '9'))
+        return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+    });
+}
+
+std::string Joined(const std::vector<std::string>& names)
+{
+    std::string joined;
+    for (const std::string& name : names)
+        joined += (joined.empty() ? "" : ", ") + name;
+    return joined;
+}
+
+// The table's columns in the file, in their order, once they are known to be the server's too
+// (whose names PostgreSQL keeps in lower case).
+std::vector<std::string> SharedColumns(TADOConnection& file, TADOConnection& server,
+                                       const std::string& table, const std::string& fileName,
+                                       const std::string& serverName)
+{
+    const std::vector<std::string> columns =
+        Column(file, "select name as v from pragma_table_info(" + QuotedStr(table) + ") order by cid");
+    if (columns.empty())
+        throw Refusal("в файле " + fileName + " нет таблицы " + table);
+    std::vector<std::string> onServer = Column(
+        server, "select column_name as v from information_schema.columns "
+                "where table_schema = current_schema() and table_name = " + QuotedStr(Lower(table)));
+    std::vector<std::string> missing;
+    for (const std::string& column : columns) {
+        if (!PlainName(column))
+            throw Refusal("в таблице " + table + " файла " + fileName + " есть столбец с именем " +
+                          QuotedStr(column) + ", которого в базе Tavex не бывает");
+        const auto found = std::find(onServer.begin(), onServer.end(), Lower(column));
+        if (found == onServer.end())
+            missing.push_back(column);
+        else
+            onServer.erase(found);
+    }
+    if (!missing.empty() || !onServer.empty())
+        throw Refusal("таблица " + table + " устроена по-разному: " +
+                      (missing.empty() ? "" : "только в файле " + fileName + " есть " + Joined(missing)) +
+                      (!missing.empty() && !onServer.empty() ? "; " : "") +
+                      (onServer.empty() ? "" : "только на сервере " + serverName + " есть " + Joined(onServer)));
+    return columns;
+}
+
+// A value as an SQL literal: text quoted, numbers with a point whatever the locale.
+std::string Literal(const TFieldValue& value)
+{
+    switch (value.kind) {
+    case TFieldValue::Kind::Null:
+        return "NULL";
+    case TFieldValue::Kind::Integer:
+        return std::to_string(value.integer);
+    case TFieldValue::Kind::Real: {
+        if (!std::isfinite(value.real))
+            throw Refusal("значение " + std::to_string(value.real) + " не число");
+        char digits[32];
+        // The shortest text that reads back as the same double.
+        const auto end = std::to_chars(digits, digits + sizeof digits, value.real).ptr;
+        return std::string(digits, end);
+    }
+    case TFieldValue::Kind::Text:
+        return QuotedStr(value.text);
+    case TFieldValue::Kind::Blob:
+        break;
+    }
+    throw Refusal("двоичное значение, которого в базе Tavex не бывает");
+}
+
+// Copies every row of the table, one statement each; a failing row is named by its values.
+int CopyRows(TADOConnection& file, TADOConnection& server, const Table& table,
+             const std::vector<std::string>& columns)
+{
+    TADOQuery rows;
+    rows.Connection = &file;
+    rows.SQL.SetText("select " + Joined(columns) + " from " + table.name + " order by " + table.order);
+    rows.Open();
+    TADOQuery insert;
+    insert.Connection = &server;
+    int copied = 0;
+    for (; !rows.Eof(); rows.Next()) {
+        std::string values;
+        for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+            values += (i == 0 ? "" : ", ") + Literal(*rows.ValueAt(i));
+        insert.SQL.SetText("insert into " + std::string(table.name) + " (" + Joined(columns) +
+                           ") values (" + values + ")");
+        try {
+            insert.ExecSQL();
+        } catch (const Exception& error) {
+            throw Refusal("строка (" + values + ") таблицы " + table.name + " не записана: " + error.Message());
+        }
+        ++copied;
+    }
+    return copied;
+}
+
+int CopyToServer(const std::string& fileLocation, const std::string& url)
+{
+    const std::string fileName = DatabaseNameOf(fileLocation);
+    const std::string serverName = DatabaseNameOf(url);
+
+    TADOConnection file;
+    Open(file, fileLocation, cmRead);
+    TADOConnection server;
+    Open(server, url, cmReadWrite);
+
+    const int fileVersion = file.SchemaVersion();
+    const int serverVersion = server.SchemaVersion();
+    if (fileVersion < serverVersion)
+        throw Refusal("версия базы данных в файле " + fileName + " — " + std::to_string(fileVersion) +
+                      ", на сервере " + serverName + " — " + std::to_string(serverVersion) +
+                      ". Сначала обновите файл: запустите с ним Tavex один раз или выполните " +
+                      Maker() + " " + fileLocation);
+    if (fileVersion > serverVersion)
+        throw Refusal("версия базы данных в файле " + fileName + " — " + std::to_string(fileVersion) +
+                      ", на сервере " + serverName + " — " + std::to_string(serverVersion) +
+                      ". Сервер подготовлен более старой версией Tavex: подготовьте его той версией, "
+                      "что записала файл (scripts/server-init)");
+
+    std::vector<std::vector<std::string>> columns;
+    for (const Table& table : kTables)
+        columns.push_back(SharedColumns(file, server, table.name, fileName, serverName));
+
+    int copied[std::size(kTables)] = {};
+    server.BeginTrans();
+    try {
+        // Inside the transaction, so that a seat that saves meanwhile is not overlooked.
+        for (const Table& table : kTables)
+            if (const int present = Count(server, table.name); present != 0)
+                throw Refusal("на сервере " + serverName + " уже есть данные (в таблице " + table.name +
+                              " строк: " + std::to_string(present) +
+                              "); перенос делают только на пустой сервер, ничего не изменено");
+        for (std::size_t i = 0; i < std::size(kTables); ++i)
+            copied[i] = CopyRows(file, server, kTables[i], columns[i]);
+        server.CommitTrans();
+    } catch (...) {
+        try {
+            server.RollbackTrans();
+        } catch (const Exception&) {
+            // The server has ended the transaction itself: nothing of it stays.
+        }
+        throw;
+    }
+
+    // Counted afresh on both sides, as a person would check.
+    std::string differences;
+    for (std::size_t i = 0; i < std::size(kTables); ++i) {
+        const int inFile = Count(file, kTables[i].name);
+        const int onServer = Count(server, kTables[i].name);
+        if (inFile != onServer || copied[i] != inFile)
+            differences += std::string("\n  ") + kTables[i].name + ": в файле " + std::to_string(inFile) +
+                           ", перенесено " + std::to_string(copied[i]) + ", на сервере " +
+                           std::to_string(onServer);
+    }
+    if (!differences.empty()) {
+        std::fprintf(stderr, "ОШИБКА: после переноса с %s на %s число строк не совпадает:%s\n",
+                     fileName.c_str(), serverName.c_str(), differences.c_str());
+        return 1;
+    }
+    std::printf("Перенесено с %s на сервер %s: пользователей — %d, результатов — %d. "
+                "Проверено: на сервере столько же.\n",
+                fileName.c_str(), serverName.c_str(), copied[0], copied[1]);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || IsServerLocation(argv[1]) || !IsServerLocation(argv[2])) {
+        std::fprintf(stderr,
+                     "Перенос пользователей и результатов из файла базы данных на сервер PostgreSQL.\n"
+                     "usage: %s <файл базы данных> postgresql://пользователь@сервер:порт/база\n",
+                     argv[0]);
+        return 2;
+    }
+    try {
+        return CopyToServer(argv[1], argv[2]);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "Перенос не выполнен: %s\n", error.what());
+        return 1;
+    }
+}
