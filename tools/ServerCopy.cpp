@@ -47,17 +47,17 @@ void Open(TADOConnection& connection, const std::string& location, TConnectMode 
     connection.Open();
 }
 
-// The one column of a statement's rows, as text.
-std::vector<std::string> Column(TADOConnection& connection, const std::string& statement)
+// The names of a table's columns, in their order.
+std::vector<std::string> ColumnsOf(TADOConnection& connection, const std::string& table)
 {
     TADOQuery query;
     query.Connection = &connection;
-    query.SQL.SetText(statement);
+    query.SQL.SetText("select * from " + table + " where 1 = 0");
     query.Open();
-    std::vector<std::string> values;
-    for (; !query.Eof(); query.Next())
-        values.push_back(query.FieldByName("v")->AsString());
-    return values;
+    std::vector<std::string> names;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        names.push_back(query.Fields(i)->FieldName());
+    return names;
 }
 
 int Count(TADOConnection& connection, const std::string& table)
@@ -102,13 +102,10 @@ std::vector<std::string> SharedColumns(TADOConnection& file, TADOConnection& ser
                                        const std::string& table, const std::string& fileName,
                                        const std::string& serverName)
 {
-    const std::vector<std::string> columns =
-        Column(file, "select name as v from pragma_table_info(" + QuotedStr(table) + ") order by cid");
-    if (columns.empty())
-        throw Refusal("в файле " + fileName + " нет таблицы " + table);
-    std::vector<std::string> onServer = Column(
-        server, "select column_name as v from information_schema.columns "
-                "where table_schema = current_schema() and table_name = " + QuotedStr(Lower(table)));
+    const std::vector<std::string> columns = ColumnsOf(file, table);
+    std::vector<std::string> onServer = ColumnsOf(server, table);
+    for (std::string& name : onServer)
+        name = Lower(name);
     std::vector<std::string> missing;
     for (const std::string& column : columns) {
         if (!PlainName(column))

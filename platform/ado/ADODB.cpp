@@ -545,6 +545,14 @@ void TADOQuery::SetFiltered(bool filtered)
         Reopen();
 }
 
+TField* TADOQuery::Fields(int index)
+{
+    RequireActive("Fields");
+    if (index < 0 || index >= FieldCount())
+        throw EDatabaseError("Нет поля с номером " + std::to_string(index));
+    return &fields_[static_cast<std::size_t>(index)];
+}
+
 TField* TADOQuery::FieldByName(const std::string& name)
 {
     RequireActive("FieldByName");

@@ -150,6 +150,8 @@ public:
     void SetFiltered(bool filtered);
 
     int FieldCount() const { return static_cast<int>(fields_.size()); }
+    // The field at `index`, 0 to FieldCount() - 1, in the statement's order.
+    TField* Fields(int index);
     TField* FieldByName(const std::string& name);
 
     // The current row's value of a column, or null when the result has no row.
