@@ -249,7 +249,8 @@ public:
     PostgresProvider(std::string url, std::string name, TConnectMode mode, int commandTimeout)
         : url_(std::move(url)), name_(std::move(name)), mode_(mode), commandTimeout_(commandTimeout)
     {
-        Connect();
+        if (const std::string failure = Connect(); !failure.empty())
+            RaiseOpenError(name_, failure);
     }
     ~PostgresProvider() override { Disconnect(); }
 
@@ -347,7 +348,8 @@ public:
     const std::string& ReadOnlyReason() const override { return readOnlyReason_; }
 
 private:
-    void Connect()
+    // Why it could not connect, or "" once connected.
+    std::string Connect()
     {
         const std::string connectSeconds = std::to_string(kConnectSeconds);
         std::string options = "-c datestyle=ISO -c standard_conforming_strings=on -c statement_timeout=" +
@@ -364,10 +366,11 @@ private:
             const std::string reason = OneLine(PQerrorMessage(conn_));
             const bool needsPassword = PQconnectionNeedsPassword(conn_) != 0;
             Disconnect();
-            RaiseOpenError(name_, needsPassword ? "сервер требует пароль: запишите его в файл ~/.pgpass или в "
-                                                  "переменную окружения PGPASSWORD"
-                                                : Explained(ConnectExplanation(reason), reason));
+            return needsPassword ? "сервер требует пароль: запишите его в файл ~/.pgpass или в переменную "
+                                   "окружения PGPASSWORD"
+                                 : Explained(ConnectExplanation(reason), reason);
         }
+        return {};
     }
 
     // libpq tells connection failures only in words, in the server's language when it answered.
@@ -414,7 +417,8 @@ private:
             inTransaction_ = false;
             throw EProviderError(Explained("нет связи с сервером базы данных", "соединение прервано во время транзакции"));
         }
-        Connect();
+        if (const std::string failure = Connect(); !failure.empty())
+            throw EProviderError("Связь с базой данных \"" + name_ + "\" прервана: " + failure);
     }
 
     // Sends with `send`, waits for the answer and gives its last result; raises for an error.
