@@ -80,10 +80,10 @@ std::string PostgresServer::SocketFolder() const
     return std::filesystem::path(folder_.Root()).parent_path().string();
 }
 
-std::string PostgresServer::Url() const
+std::string PostgresServer::UrlAt(const std::string& socketFolder, const std::string& database)
 {
-    const QByteArray host = QUrl::toPercentEncoding(QString::fromStdString(SocketFolder()));
-    return "postgresql://" + UserName() + "@/" + DatabaseName() + "?host=" + host.toStdString() +
+    const QByteArray host = QUrl::toPercentEncoding(QString::fromStdString(socketFolder));
+    return "postgresql://" + UserName() + "@/" + database + "?host=" + host.toStdString() +
            "&port=" + std::to_string(kPort);
 }
 

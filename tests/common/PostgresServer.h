@@ -25,7 +25,9 @@ public:
     static std::string UserName() { return "tavex"; }
     static std::string DatabaseName() { return "tavex"; }
     // postgresql://tavex@/tavex?host=<socket folder>&port=<port>, as libpq takes it.
-    std::string Url() const;
+    std::string Url() const { return UrlAt(SocketFolder(), DatabaseName()); }
+    // The URL of a database on the server whose socket is in `socketFolder`.
+    static std::string UrlAt(const std::string& socketFolder, const std::string& database);
 
 private:
     // Not PostgreSQL's default, so that a client that misses the socket folder finds no

@@ -4,8 +4,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,33 +12,12 @@
 #include <thread>
 
 #include "tests/common/PostgresServer.h"
+#include "tests/common/TestServer.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
-
-struct Answer {
-    bool ok;
-    std::string rows;   // unaligned, '|' between the fields
-    std::string errors;
-};
-
-// psql on a URL, as a client outside the program: no settings of the user, stop at the first
-// error, text in UTF-8 whatever the locale.
-Answer Psql(const std::string& url, const std::string& sql)
-{
-    QProcess psql;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("PGCLIENTENCODING", "UTF8");
-    psql.setProcessEnvironment(environment);
-    psql.start(TAVEX_POSTGRES_BIN_DIR "/psql",
-               {"--no-psqlrc", "--no-align", "--tuples-only", "--quiet", "--set=ON_ERROR_STOP=1",
-                QString::fromStdString(url), "--command=" + QString::fromStdString(sql)});
-    const bool finished = psql.waitForFinished(30000);
-    return {finished && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0,
-            psql.readAllStandardOutput().toStdString(), psql.readAllStandardError().toStdString()};
-}
 
 // The server's main process, as it wrote itself down in its data folder.
 pid_t ServerProcess(const PostgresServer& server)
