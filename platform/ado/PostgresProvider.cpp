@@ -214,6 +214,15 @@ std::string OneStatement(const std::string& text)
     return postgres::Translate(statements.front());
 }
 
+// The rows a statement inserted, updated or deleted. The server counts the rows of a SELECT too,
+// which change nothing.
+int RowsChanged(PGresult* done)
+{
+    if (std::string_view(PQcmdStatus(done)).starts_with("SELECT"))
+        return 0;
+    return std::atoi(PQcmdTuples(done));
+}
+
 // A SELECT always gives a result set, so it needs no asking first.
 bool IsSelect(const std::string& statement)
 {
@@ -287,7 +296,7 @@ public:
         ResultPtr done = Run([&] {
             return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
         });
-        return std::atoi(PQcmdTuples(done.get()));
+        return RowsChanged(done.get());
     }
 
     void ExecuteScript(const std::string& statements) override

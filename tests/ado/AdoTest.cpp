@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -7,6 +8,7 @@
 
 #include "platform/ado/ADODB.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/common/TestServer.h"
 
 namespace {
 
@@ -17,7 +19,7 @@ protected:
         MakeTestDatabase(db_, "INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1981, 0);"
                               "INSERT INTO users (Name, Age, Sex) VALUES ('Борис', 1975, 1);"
                               "INSERT INTO users (Name, Age, Sex) VALUES ('O''Brien', 1990, 1);");
-        connection_.ConnectionString = "Provider=SQLite3;Data Source=" + db_ + ";Persist Security Info=False";
+        connection_.ConnectionString = ConnectionStringOf(db_);
         connection_.Mode = cmReadWrite;
         connection_.Open();
         query_.Connection = &connection_;
@@ -32,7 +34,8 @@ protected:
 
     TestFolder folder_;
     FixedEnvironment environment_{folder_.Root(), EncodeDate(2006, 3, 5)};
-    std::string db_ = folder_.Path("fit.db");
+    TestDatabase database_{folder_.Path("fit.db")};
+    std::string db_ = database_.Location();
     TADOConnection connection_;
     TADOQuery query_;
 };
@@ -49,6 +52,9 @@ std::string MessageOf(const std::function<void()>& action)
 
 TEST_F(AdoTest, ConnectionRefusesFilesThatAreNoDatabaseAndNamesThem)
 {
+    if (OnServer())
+        GTEST_SKIP() << "about database files; a server's are "
+                        "ConnectionRefusesServerDatabasesItCannotUseAndNamesThem";
     std::ofstream(folder_.Path("text.db")) << "these are not the tables you are looking for";
     std::ofstream(folder_.Path("empty.db"));
     for (const std::string name : {"missing.db", "text.db", "empty.db"}) {
@@ -61,6 +67,41 @@ TEST_F(AdoTest, ConnectionRefusesFilesThatAreNoDatabaseAndNamesThem)
         EXPECT_THROW(connection.Open(), EProviderError);
     }
     EXPECT_FALSE(FileExists(folder_.Path("missing.db"))) << "opening must never create the file";
+}
+
+struct ServerRefusal {
+    const char* what;
+    std::string url;
+    const char* explanation;
+};
+
+TEST_F(AdoTest, ConnectionRefusesServerDatabasesItCannotUseAndNamesThem)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "about a server's databases";
+    const TestDatabase empty(folder_.Path("empty.db"));
+    std::string unknownRole = db_;
+    unknownRole.replace(unknownRole.find("tavex@"), 5, "nobody_here");
+    std::string withPassword = db_;
+    withPassword.replace(withPassword.find("tavex@"), 5, "tavex:secret-word");
+    const ServerRefusal refusals[] = {
+        {"no server listens", UrlWithoutServer(folder_.Path("no-server")), "соединиться с сервером"},
+        {"a role the server does not know", unknownRole, "нет такой базы данных или пользователя"},
+        {"a password in the URL", withPassword, "пароль хранят"},
+        {"a database without tables", empty.Location(), "нет таблиц программы"},
+    };
+    for (const ServerRefusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        TADOConnection connection;
+        connection.ConnectionString = ConnectionStringOf(refusal.url);
+        connection.Mode = cmReadWrite;
+        const std::string message = MessageOf([&] { connection.Open(); });
+        EXPECT_NE(message.find(DatabaseNameOf(refusal.url)), std::string::npos) << message;
+        EXPECT_NE(message.find(refusal.explanation), std::string::npos) << message;
+        EXPECT_EQ(message.find("secret-word"), std::string::npos) << message;
+        EXPECT_FALSE(connection.Connected());
+        EXPECT_THROW(connection.Open(), EProviderError);
+    }
 }
 
 TEST_F(AdoTest, ReadsTheDataSourceOutOfTheConnectionString)
@@ -76,12 +117,14 @@ TEST_F(AdoTest, ReadsTheDataSourceOutOfTheConnectionString)
 TEST_F(AdoTest, AcceptsTheWindowsSqlDialect)
 {
     EXPECT_EQ(Open("SELECT \"05.03.2006\" AS t").FieldByName("t")->AsString(), "05.03.2006");
-    EXPECT_EQ(Open("SELECT DateValue(\"05.03.2006\") AS d").FieldByName("D")->AsString(), "2006-03-05");
+    // The day DateValue gives compares equal to the day as a database keeps it.
+    EXPECT_EQ(Open("SELECT DateValue(\"05.03.2006\") AS d").FieldByName("D")->AsDateTime(), EncodeDate(2006, 3, 5));
+    EXPECT_EQ(Open("SELECT 1 AS x WHERE DateValue(\"05.03.2006\") = '2006-03-05'").RecordCount(), 1);
     EXPECT_EQ(Open("select NAME from USERS where ID=1").FieldByName("name")->AsString(), "Анна");
     EXPECT_EQ(Open("select * from users where name='O''Brien'").RecordCount(), 1);
 
     FormatSettings.ShortDateFormat = "M/d/yy";
-    EXPECT_EQ(Open("SELECT DateValue(\"3/5/06\") AS d").FieldByName("d")->AsString(), "2006-03-05");
+    EXPECT_EQ(Open("SELECT 1 AS x WHERE DateValue(\"3/5/06\") = '2006-03-05'").RecordCount(), 1);
     query_.SQL.SetText("SELECT DateValue(\"31.02.2006\") AS d");
     EXPECT_THROW(query_.Open(), EProviderError);
 }
@@ -216,7 +259,12 @@ TEST_F(AdoTest, DateColumnsShowAsDates)
 {
     query_.SQL.SetText("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1,1,59, DateValue(\"05.03.2006\"))");
     query_.ExecSQL();
-    EXPECT_EQ(QueryText(db_, "select typeof(Dt), Dt from TestResults"), "text|2006-03-05\n");
+    // The file keeps the day as ISO text; the server as a timestamp.
+    if (OnServer())
+        EXPECT_EQ(QueryText(db_, "select pg_typeof(Dt)::text, Dt::text from TestResults"),
+                  "timestamp without time zone|2006-03-05 00:00:00\n");
+    else
+        EXPECT_EQ(QueryText(db_, "select typeof(Dt), Dt from TestResults"), "text|2006-03-05\n");
     TADOQuery& q = Open("SELECT Result, Dt FROM TestResults");
     EXPECT_EQ(q.FieldByName("Dt")->AsString(), "05.03.2006");
     EXPECT_EQ(q.FieldByName("dt")->AsDateTime(), EncodeDate(2006, 3, 5));
@@ -272,6 +320,9 @@ TEST_F(AdoTest, RefreshReadsAgainOnTheSameRow)
 
 TEST_F(AdoTest, ALockedDatabaseIsAProviderError)
 {
+    if (OnServer())
+        GTEST_SKIP() << "about a database file; a server's locks are "
+                        "WhatAnotherSeatHoldsFailsAfterTheLockTimeout";
     TADOConnection holder;
     holder.ConnectionString = "Data Source=" + db_;
     holder.Open();
@@ -287,8 +338,70 @@ TEST_F(AdoTest, ALockedDatabaseIsAProviderError)
     EXPECT_NE(message.find("locked"), std::string::npos) << message;
 }
 
+struct HeldCase {
+    const char* what;
+    const char* holding;  // run by the other seat inside its transaction
+    const char* blocked;
+};
+
+TEST_F(AdoTest, WhatAnotherSeatHoldsFailsAfterTheLockTimeout)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "about a server's locks";
+    const HeldCase cases[] = {
+        {"a row being changed", "update users set Sex=0 where id=1",
+         "update users set Age=1980 where id=1"},
+        {"the whole table", "lock table users in access exclusive mode", "select * from users"},
+    };
+    for (const HeldCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        TADOConnection seat;
+        seat.ConnectionString = ConnectionStringOf(db_);
+        seat.Open();
+        seat.BeginTrans();
+        TADOQuery holding;
+        holding.Connection = &seat;
+        holding.SQL.SetText(c.holding);
+        holding.ExecSQL();
+
+        query_.SQL.SetText(c.blocked);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string message = MessageOf([&] { query_.ExecSQL(); });
+        const auto waited = std::chrono::steady_clock::now() - start;
+        EXPECT_NE(message.find("занята"), std::string::npos) << message;
+        EXPECT_GE(waited, std::chrono::seconds(connection_.CommandTimeout));
+        EXPECT_LT(waited, std::chrono::seconds(connection_.CommandTimeout + 3));
+        seat.RollbackTrans();
+    }
+    EXPECT_EQ(Open("select Age from users where id=1").FieldByName("Age")->AsInteger(), 1981)
+        << "the seat goes on once the other lets go";
+}
+
+TEST_F(AdoTest, AServerThatOnlyReadsSaysSo)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "about a server; a file that may not be written is the faults tests'";
+    const Answer set = Psql(ServerDatabaseUrl("tavex"), "ALTER DATABASE " + database_.ServerName() +
+                                                            " SET default_transaction_read_only = on");
+    ASSERT_TRUE(set.ok) << set.errors;
+    TADOConnection reader;
+    reader.ConnectionString = ConnectionStringOf(db_);
+    reader.Mode = cmReadWrite;
+    reader.Open();
+    EXPECT_EQ(reader.ReadOnlyReason(), "сервер принимает только чтение");
+    TADOQuery write;
+    write.Connection = &reader;
+    write.SQL.SetText("update users set Sex=0");
+    const std::string message = MessageOf([&] { write.ExecSQL(); });
+    EXPECT_NE(message.find("только для чтения"), std::string::npos) << message;
+    EXPECT_EQ(connection_.ReadOnlyReason(), "") << "a session begun before still writes";
+}
+
 TEST(CreateDatabase, NeverReplacesAFileAndLeavesNoneOnFailure)
 {
+    if (OnServer())
+        GTEST_SKIP() << "about database files; a server's are "
+                        "FillsOnlyAnEmptyServerDatabaseAndLeavesItEmptyOnFailure";
     TestFolder folder;
     const std::string path = folder.Path("fit.db");
     CreateDatabase(path, "CREATE TABLE t (x);", 0);
@@ -296,6 +409,24 @@ TEST(CreateDatabase, NeverReplacesAFileAndLeavesNoneOnFailure)
     EXPECT_EQ(QueryText(path, "select name from sqlite_master"), "t\n");
     EXPECT_THROW(CreateDatabase(folder.Path("bad.db"), "CREATE TABLE", 0), EProviderError);
     EXPECT_FALSE(FileExists(folder.Path("bad.db")));
+}
+
+TEST(CreateDatabase, FillsOnlyAnEmptyServerDatabaseAndLeavesItEmptyOnFailure)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "about a server's databases";
+    TestFolder folder;
+    const TestDatabase filled(folder.Path("fit.db"));
+    CreateDatabase(filled.Location(), "CREATE TABLE t (x INTEGER);", 0);
+    EXPECT_THROW(CreateDatabase(filled.Location(), "CREATE TABLE u (x INTEGER);", 0), EProviderError);
+    EXPECT_EQ(QueryText(filled.Location(), "select tablename from pg_tables "
+                                           "where schemaname = current_schema() order by tablename"),
+              "t\ntavex_schema\n");
+
+    const TestDatabase failed(folder.Path("bad.db"));
+    EXPECT_THROW(CreateDatabase(failed.Location(), "CREATE TABLE v (x INTEGER); CREATE TABLE", 0),
+                 EProviderError);
+    EXPECT_FALSE(DatabaseExists(failed.Location()));
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 #include <filesystem>
 
 #include "data/ADOSQLUnit.h"
+#include "data/Schema.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/common/TestServer.h"
 
 namespace {
 
@@ -18,8 +20,8 @@ class EngineTest : public ::testing::Test {
 protected:
     EngineTest()
     {
-        MakeTestDatabase(folder_.Path("fit.db"), kUsers);
-        engine_.Connect(folder_.Path("fit.db"));
+        MakeTestDatabase(database_.Location(), kUsers);
+        engine_.Connect(database_.Location());
     }
 
     std::string Log() const
@@ -34,6 +36,7 @@ protected:
 
     TestFolder folder_;
     FixedEnvironment environment_{folder_.Root(), EncodeDateTime(2006, 3, 3, 14, 5, 9)};
+    TestDatabase database_{folder_.Path("fit.db")};
     TADOSQL engine_;
 };
 
@@ -116,7 +119,7 @@ TEST_F(EngineTest, SelectOfAStatementWithoutRowsLogsTheComponentsMessage)
     EXPECT_FALSE(engine_.Select("update users set Sex=4"));
     EXPECT_NE(engine_.GetLastError(), "UnknowError");
     EXPECT_EQ(Log(), Entry(engine_.GetLastError(), "update users set Sex=4"));
-    EXPECT_EQ(QueryText(folder_.Path("fit.db"), "select count(*) from users where Sex=4"), "0\n");
+    EXPECT_EQ(QueryText(database_.Location(), "select count(*) from users where Sex=4"), "0\n");
 }
 
 TEST_F(EngineTest, CloseQueryResumesTheParkedQueryOnItsRow)
@@ -214,17 +217,19 @@ TEST_F(EngineTest, DisconnectClosesTheConnection)
     EXPECT_FALSE(engine_.Select("select * from users"));
 }
 
-TEST(EngineWithoutDatabase, ConnectNamesTheFileAndLaterCallsStaySafe)
+// A database that is not there: a missing file, or a server that does not answer.
+TEST(EngineWithoutDatabase, ConnectNamesTheDatabaseAndLaterCallsStaySafe)
 {
     TestFolder folder;
     FixedEnvironment environment(folder.Root(), EncodeDateTime(2006, 3, 3, 14, 5, 9));
+    const std::string missing = OnServer() ? UrlWithoutServer(folder.Path("no-server")) : folder.Path("data/fit.db");
     auto* engine = new TADOSQL;
     TSQLQuery* query = engine;
     try {
-        query->Connect(folder.Path("data/fit.db"));
+        query->Connect(missing);
         FAIL() << "no exception";
     } catch (const Exception& error) {
-        EXPECT_NE(error.Message().find(folder.Path("data/fit.db")), std::string::npos);
+        EXPECT_NE(error.Message().find(DatabaseNameOf(missing)), std::string::npos) << error.Message();
     }
     EXPECT_FALSE(query->Select("select * from Users order by id DESC"));
     EXPECT_EQ(query->RecordCount(), -1);
@@ -240,6 +245,32 @@ TEST(EngineWithoutDatabase, ConnectNamesTheFileAndLaterCallsStaySafe)
     EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 3) << log << "one entry each, without a statement";
     EXPECT_TRUE(query->Disconnect());
     delete query;
+}
+
+// The number of a later program's schema, as each provider keeps it.
+std::string LaterSchemaVersion()
+{
+    const std::string later = std::to_string(kSchemaVersion + 1);
+    return OnServer() ? "UPDATE tavex_schema SET version = " + later : "PRAGMA user_version = " + later;
+}
+
+TEST(EngineOverALaterDatabase, ConnectRefusesItNamingItAndLeavesItAsItIs)
+{
+    TestFolder folder;
+    FixedEnvironment environment(folder.Root(), EncodeDateTime(2006, 3, 3, 14, 5, 9));
+    const TestDatabase database(folder.Path("fit.db"));
+    MakeTestDatabase(database.Location(), kUsers);
+    ExecuteSql(database.Location(), LaterSchemaVersion());
+    TADOSQL engine;
+    try {
+        engine.Connect(database.Location());
+        FAIL() << "no exception";
+    } catch (const Exception& error) {
+        EXPECT_NE(error.Message().find(DatabaseNameOf(database.Location())), std::string::npos) << error.Message();
+        EXPECT_NE(error.Message().find("более новой версией"), std::string::npos) << error.Message();
+    }
+    EXPECT_FALSE(engine.Select("select * from users"));
+    EXPECT_EQ(QueryText(database.Location(), "select count(*) from users"), "3\n");
 }
 
 } // namespace
