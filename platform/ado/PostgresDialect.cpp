@@ -166,10 +166,20 @@ std::string DateValueCall(const std::vector<Token>& tokens, std::size_t& i)
     return "DATE '" + *iso + "'";
 }
 
+// The words of a table definition after which a name stands: "ADD COLUMN date DATE" has a column
+// named date, "CREATE TABLE real" a table named real.
+bool NameFollows(const Token& word)
+{
+    for (const char* keyword : {"table", "exists", "add", "column", "rename", "to"})
+        if (IsWord(word, keyword))
+            return true;
+    return false;
+}
+
 // SQLite's column types as the server's, in a table definition: a type follows a column's name.
 std::optional<std::string> ServerType(const std::vector<Token>& tokens, std::size_t i, std::size_t previous)
 {
-    if (previous >= tokens.size() || tokens[previous].kind != Token::Kind::Word)
+    if (previous >= tokens.size() || tokens[previous].kind != Token::Kind::Word || NameFollows(tokens[previous]))
         return std::nullopt;
     const std::string word = Lower(tokens[i].text);
     if (word == "real")
