@@ -132,7 +132,7 @@ TEST_F(ExportTest, TenThousandResultsOfEveryTestAreShownDrawnAndSavedQuickly)
 {
     constexpr int kResults = 10000;
     constexpr qint64 kLimitMs = 2000;
-    ExecuteSql(folder_.Path("data/fit.db"),
+    ExecuteSql(Database(),
                "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) "
                "SELECT t, 7, i % 150 - 20, CASE t WHEN 1 THEN NULL ELSE 10 + i % 30 END, "
                "date('2006-03-05', '-' || i || ' days') "

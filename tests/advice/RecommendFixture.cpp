@@ -33,7 +33,7 @@ void RecommendTest::AddResult(int user, const std::string& day, int score, int t
     else
         sql << "NULL";
     sql << ", '" << day << "')";
-    ExecuteSql(folder_.Path("data/fit.db"), sql.str());
+    ExecuteSql(Database(), sql.str());
 }
 
 void RecommendTest::InRecommendations(const std::function<void(TRecommendations&)>& inside)

@@ -246,7 +246,7 @@ TEST_F(RecommendTest, IsMadeWhenFirstAskedForAndReadsEverythingAgainOnEveryShow)
     EXPECT_EQ(Recommendations, first) << "kept for later shows";
     EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kNormsOfAMan)) << "one statement each, once";
 
-    ExecuteSql(folder_.Path("data/fit.db"), "DELETE FROM TestResults");
+    ExecuteSql(Database(), "DELETE FROM TestResults");
     InRecommendations([](TRecommendations& window) {
         for (QLineSeries* line : window.TestLines)
             EXPECT_EQ(line->count(), 0);
@@ -272,7 +272,7 @@ TEST_F(RecommendTest, WhereTheFurtherTestsCannotBeUsedTheSitUpTestIsShownAlone)
     AddResult(7, "2006-03-05", 59);
     for (const char* change : {"ALTER TABLE TestResults DROP COLUMN Value", "DROP TABLE PushUpTest",
                                "DROP TABLE StandUpTest", "DROP TABLE FlexTest", "DROP TABLE RuffierTest"})
-        ExecuteSql(folder_.Path("data/fit.db"), change);
+        ExecuteSql(Database(), change);
     Main->FurtherTestsUnavailable = "база данных открыта только для чтения";
     InRecommendations([this](TRecommendations& window) {
         EXPECT_THAT(TakeStatements(),
@@ -395,9 +395,9 @@ class NormsTest : public RecommendTest, public ::testing::WithParamInterface<Nor
 TEST_P(NormsTest, AreShownInNumbersForTheAgeAndSex)
 {
     const NormsCase& c = GetParam();
-    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (21, 0, 41, 21)");
-    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (22, 1, 51, 22.5)");
-    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO FlexTest (Age, Sex, Good, Bad) VALUES (22, 1, 55.5, 33)");
+    ExecuteSql(Database(), "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (21, 0, 41, 21)");
+    ExecuteSql(Database(), "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (22, 1, 51, 22.5)");
+    ExecuteSql(Database(), "INSERT INTO FlexTest (Age, Sex, Good, Bad) VALUES (22, 1, 55.5, 33)");
     AddResult(7, "2006-03-01", 30);
     Main->UserYear = c.year;
     Main->UserSex = c.sex;

@@ -52,7 +52,7 @@ protected:
     {
         std::size_t start = 0;
         for (std::size_t end; (end = statements.find(';', start)) != std::string::npos; start = end + 1)
-            ExecuteSql(folder_.Path("data/fit.db"), statements.substr(start, end - start));
+            ExecuteSql(Database(), statements.substr(start, end - start));
     }
 };
 
@@ -176,7 +176,7 @@ TEST_F(FamilyTest, TheHistoryOfAnotherTestOrUserIsNotMixedIn)
 TEST_F(FamilyTest, AHistoryHasNoLimitAndScrolls)
 {
     // 500 days of the Ruffier index, newest on 5 March 2006.
-    ExecuteSql(folder_.Path("data/fit.db"),
+    ExecuteSql(Database(),
                "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) SELECT 5, 7, n % 150 - 20, n % 200 / 10.0 - 5, "
                "date('2006-03-05', '-' || n || ' days') "
                "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");

@@ -65,8 +65,8 @@ void WindowsTest::MakeWindowsOver(const std::function<void(const std::string&)>&
                                   const std::string& rows)
 {
     InstallContent();
-    MakeTestDatabase(folder_.Path("data/fit.db"), rows);
-    change(folder_.Path("data/fit.db"));
+    MakeTestDatabase(Database(), rows);
+    change(Database());
     CreateWindowsAndRecord();
 }
 

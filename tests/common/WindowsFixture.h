@@ -10,6 +10,7 @@
 
 #include "data/ADOSQLUnit.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/common/TestServer.h"
 #include "tests/support/FormTest.h"
 
 // Forwards to the real engine and keeps the text of every Select and Execute.
@@ -84,7 +85,7 @@ protected:
     void MakeWindows(const std::string& rows = "");
     // The same installation with no database in it.
     void MakeWindowsWithoutDatabase();
-    // The database made from `rows`, then changed by `change` (given its path) before the
+    // The database made from `rows`, then changed by `change` (given its location) before the
     // windows are made: damaged, protected, held.
     void MakeWindowsOver(const std::function<void(const std::string& database)>& change,
                          const std::string& rows = "");
@@ -92,7 +93,9 @@ protected:
 
     // The texts of a list's items, in order.
     static std::vector<std::string> Items(const TListBox* list);
-    std::string Table(const std::string& sql) const { return QueryText(folder_.Path("data/fit.db"), sql); }
+    std::string Table(const std::string& sql) const { return QueryText(Database(), sql); }
+    // Where the windows' database is: data/fit.db, or on the server run its URL.
+    const std::string& Database() const { return database_.Location(); }
     std::string File(const std::string& name) const { return ReadFileBytes(folder_.Path(name)); }
     // The statements sent since the last call.
     std::vector<std::string> TakeStatements();
@@ -102,6 +105,7 @@ protected:
     TestFolder folder_;
     FixedEnvironment environment_{folder_.Root(), EncodeDateTime(2006, 3, 5, 10, 0, 0)};
     DatabaseSetting setting_{folder_.Path("config")};
+    TestDatabase database_{folder_.Path("data/fit.db")};
     RecordingQuery* query_ = nullptr;
     TADOSQL* engine_ = nullptr;  // the real engine behind query_
 

@@ -43,10 +43,10 @@ TEST_F(SitUpLooksTest, BeforeAndAfterAFirstResult)
 TEST_F(SitUpLooksTest, TheHistory)
 {
     for (const char* day : {"2006-02-20", "2006-02-27", "2006-03-01", "2006-03-03"})
-        ExecuteSql(folder_.Path("data/fit.db"),
+        ExecuteSql(Database(),
                    std::string("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, ") + (day[9] == '0' ? "40" : "59") +
                        ", '" + day + "')");
-    ExecuteSql(folder_.Path("data/fit.db"), "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, -16, '2006-03-05 18:30:00')");
+    ExecuteSql(Database(), "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, -16, '2006-03-05 18:30:00')");
     Driver().Expect<TTest1History>([](TTest1History& history) {
         EXPECT_EQ(history.HistoryList->Cells(0, 1), "05.03.2006 18:30:00") << "a time of day shows";
         EXPECT_EQ(Snapshot(&history, "history").size(), QSize(297, 250));

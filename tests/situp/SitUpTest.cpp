@@ -229,7 +229,7 @@ TEST_F(SitUpTest, AWomanIsScoredAgainstTheWomensNormsAllYearRound)
 
 TEST_F(SitUpTest, TakenWithoutAStoredResultShowsZeroOnDayZero)
 {
-    ExecuteSql(folder_.Path("data/fit.db"), "UPDATE users SET Test1=1 WHERE id=7");
+    ExecuteSql(Database(), "UPDATE users SET Test1=1 WHERE id=7");
     Driver().Expect<TSitUp>([](TSitUp& sitUp) {
         EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 0");
         EXPECT_EQ(sitUp.Label9->Caption(), "30.12.1899");
@@ -249,7 +249,7 @@ TEST_F(SitUpTest, AnAgeWithoutNormsScoresZero)
 
 TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
 {
-    ExecuteSql(folder_.Path("data/fit.db"),
+    ExecuteSql(Database(),
                "CREATE TRIGGER refuse BEFORE INSERT ON TestResults BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
     InSitUpWindow([](TSitUp& sitUp) {
@@ -266,7 +266,7 @@ TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
 // result of the same day sets the mark.
 TEST_F(SitUpTest, AStoredResultWhoseMarkFailsIsToldAndMarkedByTheNextResult)
 {
-    const std::string database = folder_.Path("data/fit.db");
+    const std::string database = Database();
     ExecuteSql(database, "CREATE TRIGGER refuse BEFORE UPDATE ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
     InSitUpWindow([&](TSitUp& sitUp) {
@@ -339,7 +339,7 @@ TEST_F(SitUpTest, TheHistoryHeaderStaysAHeaderAfterAnEmptyShow)
 TEST_F(SitUpTest, TheHistoryHasNoLimitAndScrolls)
 {
     // 500 days of results, newest on 5 March 2006 (-20 %), oldest 499 days before (29 %).
-    ExecuteSql(folder_.Path("data/fit.db"),
+    ExecuteSql(Database(),
                "INSERT INTO TestResults (TestID, UserID, Result, Dt) SELECT 1, 7, n % 150 - 20, date('2006-03-05', '-' || n || ' days') "
                "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");
     Driver().Expect<TTest1History>([](TTest1History& history) {
