@@ -120,6 +120,8 @@ protected:
 
 TEST_F(DatabaseCaptionTest, NamesTheInstallationsFileWithoutASetting)
 {
+    if (OnServer())
+        GTEST_SKIP() << "about the installation's own file, named when no setting names a server";
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (1, 'Анна', 1981, 0, 0)");
     Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
     Main->Show();

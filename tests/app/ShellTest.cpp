@@ -165,6 +165,8 @@ protected:
 // it is stored byte for byte, chosen again by that name, and every table stays as it was.
 TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
 {
+    if (OnServer())
+        GTEST_SKIP() << "reads the schema from sqlite_master, which is SQLite's own";
     const std::string name = GetParam().name;
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1970, 0, 0);"
                 "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, 50, '2006-03-01');"
@@ -261,6 +263,8 @@ TEST_F(ShellTest, ANameOfBlanksIsANameAndIsStoredAsTyped)
 
 TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
 {
+    if (OnServer())
+        GTEST_SKIP() << "refuses the write with a trigger in SQLite's own SQL";
     MakeWindows("CREATE TRIGGER refuse BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
     Driver().Expect<TRegist>([](TRegist& regist) {
         CreateUser(regist, "Анна");

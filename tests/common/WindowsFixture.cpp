@@ -67,6 +67,9 @@ void WindowsTest::MakeWindowsOver(const std::function<void(const std::string&)>&
     InstallContent();
     MakeTestDatabase(Database(), rows);
     change(Database());
+    // A file is found where the program looks by default; a server is named by the setting.
+    if (OnServer())
+        setting_.SetVariable(Database());
     CreateWindowsAndRecord();
 }
 

@@ -249,6 +249,8 @@ TEST_F(SitUpTest, AnAgeWithoutNormsScoresZero)
 
 TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
 {
+    if (OnServer())
+        GTEST_SKIP() << "refuses the write with a trigger in SQLite's own SQL";
     ExecuteSql(Database(),
                "CREATE TRIGGER refuse BEFORE INSERT ON TestResults BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
@@ -266,6 +268,8 @@ TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
 // result of the same day sets the mark.
 TEST_F(SitUpTest, AStoredResultWhoseMarkFailsIsToldAndMarkedByTheNextResult)
 {
+    if (OnServer())
+        GTEST_SKIP() << "refuses the write with a trigger in SQLite's own SQL";
     const std::string database = Database();
     ExecuteSql(database, "CREATE TRIGGER refuse BEFORE UPDATE ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
@@ -338,6 +342,8 @@ TEST_F(SitUpTest, TheHistoryHeaderStaysAHeaderAfterAnEmptyShow)
 
 TEST_F(SitUpTest, TheHistoryHasNoLimitAndScrolls)
 {
+    if (OnServer())
+        GTEST_SKIP() << "makes its 500 days with SQLite's date()";
     // 500 days of results, newest on 5 March 2006 (-20 %), oldest 499 days before (29 %).
     ExecuteSql(Database(),
                "INSERT INTO TestResults (TestID, UserID, Result, Dt) SELECT 1, 7, n % 150 - 20, date('2006-03-05', '-' || n || ' days') "
