@@ -5,9 +5,14 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <utility>
 #include <pwd.h>
@@ -64,14 +69,17 @@ PostgresServer::PostgresServer(std::filesystem::path programs) : programs_(std::
         Start();
         CreateDatabase();
     } catch (...) {
-        Stop();
+        StopIfStarted();
         throw;
     }
 }
 
 PostgresServer::~PostgresServer()
 {
-    if (const std::string error = Stop(); !error.empty())
+    // A frozen server would not hear pg_ctl.
+    if (frozen_)
+        Thaw();
+    if (const std::string error = StopIfStarted(); !error.empty())
         ADD_FAILURE() << error;
 }
 
@@ -141,7 +149,64 @@ void PostgresServer::CreateDatabase() const
         false);
 }
 
-std::string PostgresServer::Stop()
+void PostgresServer::Stop()
+{
+    if (const std::string error = StopIfStarted(); !error.empty())
+        throw std::runtime_error(error);
+}
+
+void PostgresServer::Restart()
+{
+    Stop();
+    Start();
+}
+
+void PostgresServer::Freeze()
+{
+    Signal(SIGSTOP);
+    frozen_ = true;
+}
+
+void PostgresServer::Thaw()
+{
+    Signal(SIGCONT);
+    frozen_ = false;
+}
+
+std::vector<pid_t> PostgresServer::Processes() const
+{
+    std::ifstream pidFile(DataFolder() + "/postmaster.pid");
+    pid_t main = 0;
+    if (!(pidFile >> main) || main <= 0)
+        throw std::runtime_error("The server wrote no process number into " + DataFolder() + "/postmaster.pid");
+    std::vector<pid_t> processes{main};
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string number = entry.path().filename().string();
+        if (!std::isdigit(static_cast<unsigned char>(number.front())))
+            continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets of its own.
+        std::istringstream afterName(line.substr(line.rfind(')') + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (afterName >> state >> parent && parent == main)
+            processes.push_back(std::stoi(number));
+    }
+    return processes;
+}
+
+void PostgresServer::Signal(int signal) const
+{
+    for (const pid_t process : Processes())
+        if (::kill(process, signal) != 0 && errno != ESRCH)
+            throw std::runtime_error("Cannot send signal " + std::to_string(signal) + " to the server's process " +
+                                     std::to_string(process) + ": " + std::strerror(errno));
+}
+
+std::string PostgresServer::StopIfStarted()
 {
     if (!std::exchange(started_, false))
         return {};

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <sys/types.h>
 
 #include "tests/common/TestDatabase.h"
 
@@ -29,6 +30,17 @@ public:
     // The URL of a database on the server whose socket is in `socketFolder`.
     static std::string UrlAt(const std::string& socketFolder, const std::string& database);
 
+    // A server that goes away and comes back, on the same folder, socket and data: Stop ends
+    // every session (pg_ctl's fast mode) and Start waits until the server takes connections.
+    // Both throw std::runtime_error, saying why, when pg_ctl fails.
+    void Stop();
+    void Start();
+    void Restart();
+    // A server that hangs: every one of its processes stopped (SIGSTOP) and let go on
+    // (SIGCONT). Sessions stay open; nothing answers in between.
+    void Freeze();
+    void Thaw();
+
 private:
     // Not PostgreSQL's default, so that a client that misses the socket folder finds no
     // server in the system's socket folder either.
@@ -37,10 +49,12 @@ private:
     void RequirePrograms() const;
     void GiveFolderToServerUser() const;
     void CreateCluster() const;
-    void Start();
     void CreateDatabase() const;
     // What went wrong in stopping the server, if anything.
-    std::string Stop();
+    std::string StopIfStarted();
+    // The server's main process and the processes it started.
+    std::vector<pid_t> Processes() const;
+    void Signal(int signal) const;
     std::string ServerLog() const;
     // Runs one of PostgreSQL's programs in the server's folder, as the server's user or as the
     // tests' own; throws with its output and the server's log when it fails.
@@ -50,4 +64,5 @@ private:
     TestFolder folder_;
     std::filesystem::path programs_;
     bool started_ = false;
+    bool frozen_ = false;
 };

@@ -14,19 +14,24 @@ namespace steps {
 
 using namespace formtest;
 
-void CreateUser(TRegist& regist, const std::string& name, int answer)
+void CreateUser(TRegist& regist, const std::string& name, int answer, const JustBefore& justBefore)
 {
     Type(regist.Edit1, name);
     Messages().AnswerNextQuestion(answer);
+    if (justBefore)
+        justBefore();
     Click(regist.SpeedButton1);
 }
 
-void TakeTest(TSitUp& sitUp, const std::string& typed, const char* leave)
+void TakeTest(TSitUp& sitUp, const std::string& typed, const char* leave, const JustBefore& justBefore)
 {
-    Driver().Expect<TInputResDlg>([typed, leave](TInputResDlg& dialog) {
+    Driver().Expect<TInputResDlg>([typed, leave, justBefore](TInputResDlg& dialog) {
         EXPECT_EQ(dialog.ED_Result->Text(), "") << "every show starts empty";
         EXPECT_TRUE(dialog.ED_Result->hasFocus());
-        Type(dialog.ED_Result, typed + leave);
+        Type(dialog.ED_Result, typed);
+        if (justBefore)
+            justBefore();
+        Type(dialog.ED_Result, leave);
     });
     Click(sitUp.SpeedButton6);
 }
@@ -40,13 +45,16 @@ void InSitUpWindow(const std::function<void(TSitUp&)>& inside)
     Click(Main->SpeedButton1);
 }
 
-void TakeFurtherTest(TTestForm& test, const std::vector<std::string>& typed, const char* leave)
+void TakeFurtherTest(TTestForm& test, const std::vector<std::string>& typed, const char* leave,
+                     const JustBefore& justBefore)
 {
-    Driver().Expect<TEntryDlg>([typed, leave](TEntryDlg& dialog) {
+    Driver().Expect<TEntryDlg>([typed, leave, justBefore](TEntryDlg& dialog) {
         for (std::size_t i = 0; i < typed.size(); ++i) {
             EXPECT_EQ(dialog.Fields[i]->Text(), "") << "every show starts empty";
             Type(dialog.Fields[i], typed[i]);
         }
+        if (justBefore)
+            justBefore();
         Type(dialog.Fields[typed.size() - 1], leave);
     });
     Click(test.SpeedButton6);

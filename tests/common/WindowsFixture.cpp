@@ -56,6 +56,18 @@ void DatabaseSetting::WriteFile(const std::string& contents)
     std::ofstream(configHome_ + "/tavex/tavex.conf", std::ios::binary) << contents;
 }
 
+void InstallContent(const TestFolder& folder)
+{
+    const fs::path installed = TAVEX_INSTALL_DIR;
+    fs::copy(installed / "images", folder.Path("images"), fs::copy_options::recursive);
+    // A welcome picture left by a run of the program is not part of the installation.
+    fs::remove(folder.Path("images/bg.jpg"));
+    fs::create_directories(folder.Path("data"));
+    for (const fs::directory_entry& document : fs::directory_iterator(installed / "data"))
+        if (document.path().extension() == ".dta")
+            fs::copy_file(document.path(), folder.Path("data/" + document.path().filename().string()));
+}
+
 void WindowsTest::MakeWindows(const std::string& rows)
 {
     MakeWindowsOver([](const std::string&) {}, rows);
@@ -64,7 +76,7 @@ void WindowsTest::MakeWindows(const std::string& rows)
 void WindowsTest::MakeWindowsOver(const std::function<void(const std::string&)>& change,
                                   const std::string& rows)
 {
-    InstallContent();
+    InstallContent(folder_);
     MakeTestDatabase(Database(), rows);
     change(Database());
     // A file is found where the program looks by default; a server is named by the setting.
@@ -75,20 +87,8 @@ void WindowsTest::MakeWindowsOver(const std::function<void(const std::string&)>&
 
 void WindowsTest::MakeWindowsWithoutDatabase()
 {
-    InstallContent();
+    InstallContent(folder_);
     CreateWindowsAndRecord();
-}
-
-void WindowsTest::InstallContent()
-{
-    const fs::path installed = TAVEX_INSTALL_DIR;
-    fs::copy(installed / "images", folder_.Path("images"), fs::copy_options::recursive);
-    // A welcome picture left by a run of the program is not part of the installation.
-    fs::remove(folder_.Path("images/bg.jpg"));
-    fs::create_directories(folder_.Path("data"));
-    for (const fs::directory_entry& document : fs::directory_iterator(installed / "data"))
-        if (document.path().extension() == ".dta")
-            fs::copy_file(document.path(), folder_.Path("data/" + document.path().filename().string()));
 }
 
 void WindowsTest::CreateWindowsAndRecord()

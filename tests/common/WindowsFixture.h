@@ -79,6 +79,10 @@ private:
     std::optional<std::string> savedVariable_;
 };
 
+// Copies the build's pictures and documents into `folder`, an installation of the program with
+// no database in it yet.
+void InstallContent(const TestFolder& folder);
+
 class WindowsTest : public formtest::FormTest {
 protected:
     // `rows`: SQL that fills the database before the windows are made.
@@ -110,7 +114,6 @@ protected:
     TADOSQL* engine_ = nullptr;  // the real engine behind query_
 
 private:
-    void InstallContent();
     void CreateWindowsAndRecord();
 
     std::string savedDirectory_;

@@ -1,0 +1,274 @@
+// Several seats of the program on one database server: what one seat stores the others see,
+// saves at the same moment neither double nor vanish silently, and a server that goes away,
+// hangs or comes back costs a save at most, never the seat.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <iostream>
+#include <ostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/common/PostgresServer.h"
+#include "tests/seats/SeatProcess.h"
+
+namespace {
+
+using ::testing::AllOf;
+using ::testing::AnyOf;
+using ::testing::Contains;
+using ::testing::Each;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+constexpr const char* kResultNotSaved = "message Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.";
+constexpr const char* kUserNotSaved = "message Не удалось сохранить пользователя. Попробуйте ещё раз.";
+constexpr const char* kNameTaken =
+    "message Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.";
+constexpr const char* kConfirmation = "question Пожалуйста проверьте введенную вами информацию:";
+
+// Enough users for every round of every case, each the one man of 25 (born 1981; the seats
+// stand on 5 March 2006) that the norms below are for.
+constexpr int kUsers = 40;
+
+std::string Rows()
+{
+    std::string rows = "INSERT INTO SitUpTest (Age, Sex, Good, Bad) VALUES (25, 1, 45, 10);"
+                       "INSERT INTO PushUpTest (Age, Sex, Good, Bad) VALUES (25, 1, 36, 16);";
+    for (int id = 1; id <= kUsers; ++id)
+        rows += "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (" + std::to_string(id) + ", 'Участник" +
+                std::to_string(id) + "', 1981, 1, 0);";
+    return rows;
+}
+
+std::string User(int id)
+{
+    return "Участник" + std::to_string(id);
+}
+
+// A count typed into a test's entry and the score it gives by the norms above.
+struct Entry {
+    int test;
+    std::string typed;
+    int score;
+};
+const Entry kSitUps31{1, "31", 59};
+const Entry kSitUps40{1, "40", 85};
+const Entry kPushUps24{2, "24", 40};
+const Entry kPushUps30{2, "30", 70};
+
+SeatCommand Save(const Entry& entry, int user)
+{
+    return SaveResult(entry.test, User(user), {entry.typed});
+}
+
+bool Updated(const SeatAnswer& answer)
+{
+    return std::ranges::any_of(answer.sent, [](const std::string& statement) {
+        return statement.starts_with("UPDATE TestResults");
+    });
+}
+
+class SeatsTest : public testing::Test {
+protected:
+    void SetUp() override { MakeTestDatabase(server_.Url(), Rows()); }
+
+    std::string Table(const std::string& sql) const { return QueryText(server_.Url(), sql); }
+    // The day's results of a user in a test: "Result" lines.
+    std::string ResultsOf(int user, int test) const
+    {
+        return Table("SELECT Result FROM TestResults WHERE UserID=" + std::to_string(user) +
+                     " AND TestID=" + std::to_string(test) + " AND Dt='2006-03-05'");
+    }
+
+    std::unique_ptr<Seat> NewSeat() const { return std::make_unique<Seat>(server_.Url()); }
+
+    PostgresServer server_;
+};
+
+TEST_F(SeatsTest, AUserCreatedOnOneSeatIsListedOnTheOthersNextShow)
+{
+    const auto first = NewSeat();
+    const auto second = NewSeat();
+    EXPECT_THAT(second->Do(ListUsers()).listed, Not(Contains("Анна")));
+
+    const SeatAnswer created = first->Do(CreateUser("Анна"));
+    EXPECT_THAT(created.told, ElementsAre(StartsWith(kConfirmation)));
+
+    const SeatAnswer listed = second->Do(ListUsers());
+    ASSERT_FALSE(listed.listed.empty());
+    EXPECT_EQ(listed.listed.front(), "Анна") << "newest first";
+    EXPECT_EQ(listed.listed.size(), kUsers + 1u);
+}
+
+TEST_F(SeatsTest, ResultsSavedAtTheSameMomentForDifferentUsersAllLandOnce)
+{
+    constexpr int kSeats = 4;
+    constexpr int kRounds = 8;
+    std::vector<std::unique_ptr<Seat>> seats;
+    std::vector<Seat*> all;
+    for (int i = 0; i < kSeats; ++i)
+        all.push_back(seats.emplace_back(NewSeat()).get());
+
+    std::string expected;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<SeatCommand> commands;
+        for (int i = 0; i < kSeats; ++i) {
+            const int user = round * kSeats + i + 1;
+            const Entry& entry = i % 2 == 0 ? kSitUps31 : kPushUps24;
+            commands.push_back(Save(entry, user));
+            expected += std::to_string(user) + "|" + std::to_string(entry.test) + "|1|" + std::to_string(entry.score) + "\n";
+        }
+        for (const SeatAnswer& answer : AllAtOnce(all, commands))
+            EXPECT_THAT(answer.told, IsEmpty()) << "round " << round;
+    }
+    EXPECT_EQ(Table("SELECT UserID, TestID, count(*), max(Result) FROM TestResults GROUP BY UserID, TestID "
+                    "ORDER BY UserID"),
+              expected);
+}
+
+struct SameDayCase {
+    const char* name;
+    Entry first;
+    Entry second;
+};
+void PrintTo(const SameDayCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class SameDaySaveTest : public SeatsTest, public testing::WithParamInterface<SameDayCase> {};
+
+// Either the saves ran in turn (the later one found the earlier row and replaced its score), or
+// they raced and the server refused the second row: then that seat told the person.
+TEST_P(SameDaySaveTest, LeavesOneRowWithTheLaterScoreOrTellsWhichSaveFailed)
+{
+    constexpr int kRounds = 12;
+    const auto first = NewSeat();
+    const auto second = NewSeat();
+    int inTurn = 0, refused = 0;
+    for (int user = 1; user <= kRounds; ++user) {
+        SCOPED_TRACE("user " + std::to_string(user));
+        const std::vector<SeatAnswer> answers =
+            AllAtOnce({first.get(), second.get()}, {Save(GetParam().first, user), Save(GetParam().second, user)});
+        const std::string stored = ResultsOf(user, GetParam().first.test);
+        ASSERT_EQ(std::ranges::count(stored, '\n'), 1) << "one row for the day: " << stored;
+        for (const SeatAnswer& answer : answers)
+            EXPECT_THAT(answer.told, AnyOf(IsEmpty(), ElementsAre(kResultNotSaved)));
+
+        const bool firstTold = !answers[0].told.empty(), secondTold = !answers[1].told.empty();
+        ASSERT_FALSE(firstTold && secondTold) << "one of the two was stored";
+        const bool firstStands = secondTold || (!firstTold && Updated(answers[0]));
+        if (!firstTold && !secondTold) {
+            EXPECT_NE(Updated(answers[0]), Updated(answers[1])) << "the later save replaced the earlier one";
+        }
+        const Entry& standing = firstStands ? GetParam().first : GetParam().second;
+        EXPECT_EQ(stored, std::to_string(standing.score) + "\n");
+        ++(firstTold || secondTold ? refused : inTurn);
+    }
+    std::cout << GetParam().name << ": " << inTurn << " rounds in turn, " << refused << " raced and refused\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, SameDaySaveTest,
+                         testing::Values(SameDayCase{"SitUps", kSitUps31, kSitUps40},
+                                         SameDayCase{"PushUps", kPushUps24, kPushUps30}),
+                         [](const testing::TestParamInfo<SameDayCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeatsTest, TwoSeatsCreatingOneNameAtOnceStoreOneUserAndTellTheOther)
+{
+    constexpr int kRounds = 12;
+    const auto first = NewSeat();
+    const auto second = NewSeat();
+    int refused = 0, found = 0;
+    for (int round = 1; round <= kRounds; ++round) {
+        const std::string name = "Гость" + std::to_string(round);
+        SCOPED_TRACE(name);
+        const std::vector<SeatAnswer> answers =
+            AllAtOnce({first.get(), second.get()}, {CreateUser(name), CreateUser(name)});
+        EXPECT_EQ(Table("SELECT count(*) FROM users WHERE Name='" + name + "'"), "1\n");
+
+        int stored = 0;
+        for (const SeatAnswer& answer : answers) {
+            if (answer.told.size() == 1 && answer.told[0].starts_with(kConfirmation)) {
+                ++stored;
+                continue;
+            }
+            EXPECT_THAT(answer.told, AnyOf(ElementsAre(StartsWith(kConfirmation), kUserNotSaved), ElementsAre(kNameTaken)));
+            ++(answer.told.size() == 2 ? refused : found);
+        }
+        EXPECT_EQ(stored, 1);
+    }
+    std::cout << refused << " rounds raced and refused, " << found << " found the name taken\n";
+}
+
+// The server goes away (or comes back) while the person types the count; then Enter.
+SeatAnswer SaveWhile(Seat& seat, const SeatCommand& save, const std::function<void()>& meanwhile)
+{
+    seat.Prepare(save);
+    meanwhile();
+    seat.Go();
+    return seat.Answer();
+}
+
+// How long the person waited to be told, and for the window to be done; for reading in the
+// test's output.
+void ShowTimes(const char* what, const SeatAnswer& answer)
+{
+    std::cout << what << ": told after " << (answer.toldAt.empty() ? -1 : answer.toldAt.front().count())
+              << " ms, " << answer.told.size() << " boxes, the save done after " << answer.took.count() << " ms\n";
+}
+
+constexpr auto kFewSeconds = std::chrono::seconds(8);
+constexpr const char* kNoConnection = "не удаётся соединиться с сервером базы данных";
+constexpr const char* kNoAnswer = "сервер базы данных не ответил вовремя";
+
+TEST_F(SeatsTest, ASeatGoesOnThroughARestartAndAStoppedServer)
+{
+    const auto seat = NewSeat();
+    EXPECT_THAT(seat->Do(Save(kSitUps31, 1)).told, IsEmpty());
+
+    EXPECT_THAT(SaveWhile(*seat, Save(kSitUps40, 1), [this] { server_.Restart(); }).told, IsEmpty())
+        << "the seat connects again by itself";
+    EXPECT_EQ(ResultsOf(1, 1), "85\n");
+
+    const SeatAnswer failed = SaveWhile(*seat, Save(kSitUps31, 1), [this] { server_.Stop(); });
+    ShowTimes("stopped server", failed);
+    ASSERT_THAT(failed.told, Not(IsEmpty()));
+    EXPECT_LT(failed.toldAt.front(), kFewSeconds);
+    EXPECT_THAT(failed.told, Each(AllOf(StartsWith("error "), HasSubstr(kNoConnection))));
+    const SeatAnswer listedWhileAway = seat->Do(ListUsers());
+    EXPECT_THAT(listedWhileAway.listed, IsEmpty());
+    EXPECT_THAT(listedWhileAway.told, Each(HasSubstr(kNoConnection)));
+
+    server_.Start();
+    EXPECT_THAT(seat->Do(Save(kPushUps30, 1)).told, IsEmpty());
+    EXPECT_EQ(ResultsOf(1, 1), "85\n") << "the save while the server was away did not land";
+    EXPECT_EQ(ResultsOf(1, 2), "70\n");
+    EXPECT_EQ(seat->Do(ListUsers()).listed.size(), static_cast<std::size_t>(kUsers));
+}
+
+TEST_F(SeatsTest, ASaveOnAServerThatHangsFailsWithinSecondsAndTheNextOneWorks)
+{
+    const auto seat = NewSeat();
+    EXPECT_THAT(seat->Do(Save(kSitUps31, 1)).told, IsEmpty());
+
+    const SeatAnswer failed = SaveWhile(*seat, Save(kSitUps40, 1), [this] { server_.Freeze(); });
+    server_.Thaw();
+    ShowTimes("server that hangs", failed);
+    ASSERT_THAT(failed.told, Not(IsEmpty()));
+    EXPECT_LT(failed.toldAt.front(), kFewSeconds);
+    EXPECT_THAT(failed.told, Each(AllOf(StartsWith("error "), AnyOf(HasSubstr(kNoAnswer), HasSubstr(kNoConnection)))));
+
+    EXPECT_THAT(seat->Do(Save(kSitUps40, 1)).told, IsEmpty());
+    EXPECT_EQ(ResultsOf(1, 1), "85\n");
+}
+
+} // namespace
