@@ -108,19 +108,6 @@ private:
 
 TimedMessages timedMessages;
 
-const char* KindName(vcl::MessageKind kind)
-{
-    switch (kind) {
-    case vcl::MessageKind::Message:
-        return "message";
-    case vcl::MessageKind::Question:
-        return "question";
-    case vcl::MessageKind::Error:
-        return "error";
-    }
-    return "?";
-}
-
 void ReportList(const TLogoForm& logo)
 {
     for (int i = 0; i < logo.UsList->count(); ++i)
@@ -185,7 +172,8 @@ void BecomeUser(const std::string& name)
 void Save(int test, const std::string& name, const std::vector<std::string>& typed)
 {
     BecomeUser(name);
-    if (Application->Terminated() || typed.empty())
+    // A user the selection did not list has ended the program.
+    if (Application->Terminated())
         return;
     if (test == 1)
         steps::InSitUpWindow([&](TSitUp& sitUp) { steps::TakeTest(sitUp, typed.front(), "\r", WaitForGo); });

@@ -59,6 +59,10 @@ Seat::~Seat()
         ADD_FAILURE() << "The seat does not end when its commands do";
         process_.kill();
         process_.waitForFinished(10000);
+    } else if (process_.exitStatus() != QProcess::NormalExit || process_.exitCode() != 0) {
+        // A crash, or the sanitizers' verdict on what the seat left behind.
+        ADD_FAILURE() << "The seat ended with exit code " << process_.exitCode()
+                      << (process_.exitStatus() == QProcess::CrashExit ? " (crashed)" : "");
     }
 }
 

@@ -23,19 +23,6 @@ namespace {
 
 #define FAIL_AT(where) ADD_FAILURE_AT((where).file_name(), static_cast<int>((where).line()))
 
-const char* KindName(vcl::MessageKind kind)
-{
-    switch (kind) {
-    case vcl::MessageKind::Message:
-        return "message";
-    case vcl::MessageKind::Question:
-        return "question";
-    case vcl::MessageKind::Error:
-        return "error";
-    }
-    return "?";
-}
-
 std::string Describe(const QWidget* control)
 {
     std::string text = ModalDriver::TypeName(typeid(*control));
@@ -134,6 +121,19 @@ int KeyOf(QChar character)
 } // namespace
 
 // ---- Message boxes
+
+const char* KindName(vcl::MessageKind kind)
+{
+    switch (kind) {
+    case vcl::MessageKind::Message:
+        return "message";
+    case vcl::MessageKind::Question:
+        return "question";
+    case vcl::MessageKind::Error:
+        return "error";
+    }
+    return "?";
+}
 
 void PrintTo(const ShownMessage& message, std::ostream* out)
 {

@@ -82,6 +82,8 @@ struct ShownMessage {
     std::string Text;
     std::string Caption;
 };
+// "message", "question" or "error".
+const char* KindName(vcl::MessageKind kind);
 void PrintTo(const ShownMessage& message, std::ostream* out);
 
 class MessageRecorder : public vcl::MessageBoxes {
