@@ -5,8 +5,10 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <optional>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 #include <utility>
 #include <pwd.h>
 #include <unistd.h>
@@ -44,7 +47,8 @@ std::optional<Account> ServerAccount()
 // The Debian package that brings each program the tests run.
 std::string PackageOf(const std::string& program)
 {
-    return program == "psql" || program == "createdb" ? "postgresql-client-15" : "postgresql-15";
+    return program == "psql" || program == "createdb" || program == "pg_isready" ? "postgresql-client-15"
+                                                                                 : "postgresql-15";
 }
 
 std::string WhyItFailed(const QProcess& process)
@@ -57,6 +61,27 @@ std::string WhyItFailed(const QProcess& process)
         return "crashed";
     return "exit code " + std::to_string(process.exitCode());
 }
+
+struct ProcessStat {
+    std::string state;
+    pid_t parent = 0;
+};
+
+// What the system tells of process `pid`; nothing once it is gone.
+std::optional<ProcessStat> StatOf(const std::string& pid)
+{
+    std::ifstream stat("/proc/" + pid + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    // "pid (name) state ppid ...": the name may hold blanks and brackets of its own.
+    std::istringstream afterName(line.substr(line.rfind(')') + 1));
+    ProcessStat process;
+    if (!(afterName >> process.state >> process.parent))
+        return std::nullopt;
+    return process;
+}
+
 
 } // namespace
 
@@ -97,7 +122,7 @@ std::string PostgresServer::UrlAt(const std::string& socketFolder, const std::st
 
 void PostgresServer::RequirePrograms() const
 {
-    for (const std::string program : {"initdb", "pg_ctl", "postgres", "createdb", "psql"}) {
+    for (const std::string program : {"initdb", "pg_ctl", "postgres", "createdb", "psql", "pg_isready"}) {
         const std::filesystem::path path = programs_ / program;
         if (::access(path.c_str(), X_OK) != 0)
             throw std::runtime_error("PostgreSQL's " + program + " is missing (no " +
@@ -173,6 +198,38 @@ void PostgresServer::Thaw()
     frozen_ = false;
 }
 
+void PostgresServer::CrashAndRecover()
+{
+    std::vector<pid_t> children = Processes();
+    children.erase(children.begin());
+    for (const pid_t child : children)
+        ::kill(child, SIGKILL);
+    // Gone, not only ended, once the main process has collected them: then it knows of the crash
+    // and refuses connections until it has recovered.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerSeconds);
+    while (std::ranges::any_of(children, [](pid_t child) { return StatOf(std::to_string(child)).has_value(); })) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("The server does not collect its killed processes");
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    WaitUntilReady();
+}
+
+void PostgresServer::WaitUntilReady() const
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kServerSeconds);
+    for (;;) {
+        try {
+            Run("pg_isready", {"--host=" + SocketFolder(), "--port=" + std::to_string(kPort), "--timeout=1"}, false);
+            return;
+        } catch (const std::runtime_error&) {
+            if (std::chrono::steady_clock::now() > deadline)
+                throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
 std::vector<pid_t> PostgresServer::Processes() const
 {
     std::ifstream pidFile(DataFolder() + "/postmaster.pid");
@@ -184,15 +241,7 @@ std::vector<pid_t> PostgresServer::Processes() const
         const std::string number = entry.path().filename().string();
         if (!std::isdigit(static_cast<unsigned char>(number.front())))
             continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string line;
-        if (!std::getline(stat, line))
-            continue;
-        // "pid (name) state ppid ...": the name may hold blanks and brackets of its own.
-        std::istringstream afterName(line.substr(line.rfind(')') + 1));
-        std::string state;
-        pid_t parent = 0;
-        if (afterName >> state >> parent && parent == main)
+        if (const std::optional<ProcessStat> process = StatOf(number); process && process->parent == main)
             processes.push_back(std::stoi(number));
     }
     return processes;

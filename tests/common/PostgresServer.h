@@ -40,6 +40,10 @@ public:
     // (SIGCONT). Sessions stay open; nothing answers in between.
     void Freeze();
     void Thaw();
+    // A server whose processes crash (killed, all but the main one): the server ends every
+    // session, recovers its data as after a crash and takes connections again by itself. Returns
+    // once it does.
+    void CrashAndRecover();
 
 private:
     // Not PostgreSQL's default, so that a client that misses the socket folder finds no
@@ -50,6 +54,7 @@ private:
     void GiveFolderToServerUser() const;
     void CreateCluster() const;
     void CreateDatabase() const;
+    void WaitUntilReady() const;
     // What went wrong in stopping the server, if anything.
     std::string StopIfStarted();
     // The server's main process and the processes it started.

@@ -230,14 +230,36 @@ constexpr auto kFewSeconds = std::chrono::seconds(8);
 constexpr const char* kNoConnection = "не удаётся соединиться с сервером базы данных";
 constexpr const char* kNoAnswer = "сервер базы данных не ответил вовремя";
 
-TEST_F(SeatsTest, ASeatGoesOnThroughARestartAndAStoppedServer)
+struct ComingBackCase {
+    const char* name;
+    std::function<void(PostgresServer&)> goAndComeBack;
+};
+
+void PrintTo(const ComingBackCase& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+class ServerBackTest : public SeatsTest, public testing::WithParamInterface<ComingBackCase> {};
+
+TEST_P(ServerBackTest, WhileThePersonTypesTheNextSaveConnectsAgainByItself)
 {
     const auto seat = NewSeat();
     EXPECT_THAT(seat->Do(Save(kSitUps31, 1)).told, IsEmpty());
 
-    EXPECT_THAT(SaveWhile(*seat, Save(kSitUps40, 1), [this] { server_.Restart(); }).told, IsEmpty())
-        << "the seat connects again by itself";
+    EXPECT_THAT(SaveWhile(*seat, Save(kSitUps40, 1), [this] { GetParam().goAndComeBack(server_); }).told, IsEmpty());
     EXPECT_EQ(ResultsOf(1, 1), "85\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ServerBackTest,
+                         testing::Values(ComingBackCase{"Restarted", [](PostgresServer& server) { server.Restart(); }},
+                                         ComingBackCase{"Crashed", [](PostgresServer& server) { server.CrashAndRecover(); }}),
+                         [](const testing::TestParamInfo<ComingBackCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SeatsTest, ASaveOnAStoppedServerFailsAtOnceAndTheSeatGoesOnUntilTheServerIsBack)
+{
+    const auto seat = NewSeat();
+    EXPECT_THAT(seat->Do(Save(kSitUps40, 1)).told, IsEmpty());
 
     const SeatAnswer failed = SaveWhile(*seat, Save(kSitUps31, 1), [this] { server_.Stop(); });
     ShowTimes("stopped server", failed);
