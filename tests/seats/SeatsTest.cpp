@@ -77,6 +77,22 @@ bool Updated(const SeatAnswer& answer)
     });
 }
 
+// Tables of cases carry a name: their tests are named after it, and it is how they print.
+template <class Case>
+    requires requires(const Case& test) { std::string(test.name); }
+void PrintTo(const Case& test, std::ostream* out)
+{
+    *out << test.name;
+}
+
+struct ByName {
+    template <class Case>
+    std::string operator()(const testing::TestParamInfo<Case>& info) const
+    {
+        return info.param.name;
+    }
+};
+
 class SeatsTest : public testing::Test {
 protected:
     void SetUp() override { MakeTestDatabase(server_.Url(), Rows()); }
@@ -140,11 +156,6 @@ struct SameDayCase {
     Entry first;
     Entry second;
 };
-void PrintTo(const SameDayCase& test, std::ostream* out)
-{
-    *out << test.name;
-}
-
 class SameDaySaveTest : public SeatsTest, public testing::WithParamInterface<SameDayCase> {};
 
 // Either the saves ran in turn (the later one found the earlier row and replaced its score), or
@@ -180,7 +191,7 @@ TEST_P(SameDaySaveTest, LeavesOneRowWithTheLaterScoreOrTellsWhichSaveFailed)
 INSTANTIATE_TEST_SUITE_P(Tests, SameDaySaveTest,
                          testing::Values(SameDayCase{"SitUps", kSitUps31, kSitUps40},
                                          SameDayCase{"PushUps", kPushUps24, kPushUps30}),
-                         [](const testing::TestParamInfo<SameDayCase>& info) { return std::string(info.param.name); });
+                         ByName());
 
 TEST_F(SeatsTest, TwoSeatsCreatingOneNameAtOnceStoreOneUserAndTellTheOther)
 {
@@ -235,11 +246,6 @@ struct ComingBackCase {
     std::function<void(PostgresServer&)> goAndComeBack;
 };
 
-void PrintTo(const ComingBackCase& test, std::ostream* out)
-{
-    *out << test.name;
-}
-
 class ServerBackTest : public SeatsTest, public testing::WithParamInterface<ComingBackCase> {};
 
 TEST_P(ServerBackTest, WhileThePersonTypesTheNextSaveConnectsAgainByItself)
@@ -254,7 +260,7 @@ TEST_P(ServerBackTest, WhileThePersonTypesTheNextSaveConnectsAgainByItself)
 INSTANTIATE_TEST_SUITE_P(Servers, ServerBackTest,
                          testing::Values(ComingBackCase{"Restarted", [](PostgresServer& server) { server.Restart(); }},
                                          ComingBackCase{"Crashed", [](PostgresServer& server) { server.CrashAndRecover(); }}),
-                         [](const testing::TestParamInfo<ComingBackCase>& info) { return std::string(info.param.name); });
+                         ByName());
 
 TEST_F(SeatsTest, ASaveOnAStoppedServerFailsAtOnceAndTheSeatGoesOnUntilTheServerIsBack)
 {
