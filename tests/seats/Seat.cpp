@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -236,22 +235,13 @@ int main(int argc, char** argv)
     // Every seat stands at the same moment of the same day.
     TestFolder folder;
     FixedEnvironment environment(folder.Root(), EncodeDateTime(2006, 3, 5, 10, 0, 0));
+    // The setting names the server, as on every seat of an installation that shares one.
+    DatabaseSetting setting(folder.Path("config"));
+    setting.SetVariable(std::string(argv[1]));
     InstallContent(folder);
-    // The main window opens the installation's own file; the seat then points the windows' one
-    // query object at the server.
-    MakeTestDatabase(folder.Path("data/fit.db"));
     std::filesystem::current_path(folder.Root());
     CreateWindows();
-    auto server = std::make_unique<TADOSQL>();
-    try {
-        server->Connect(argv[1]);
-    } catch (const Exception& error) {
-        Report("fault", "cannot connect: " + error.Message());
-        Report("done");
-        return 1;
-    }
-    delete Main->Query;
-    auto* query = new RecordingQuery(server.release());
+    auto* query = new RecordingQuery(Main->Query);
     Main->Query = query;
 
     for (std::string line; !Application->Terminated() && std::getline(std::cin, line);) {
