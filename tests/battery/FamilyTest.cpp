@@ -44,7 +44,7 @@ protected:
 
     std::string Results() const
     {
-        return Table("select TestID, UserID, Result, quote(Value), Dt from TestResults order by TestID, Dt");
+        return Table("select TestID, UserID, Result, Value, Dt from TestResults order by TestID, Dt");
     }
     static bool Visible(QWidget* control) { return control->isVisibleTo(control->window()); }
     // Statements separated by ';', one after another.
@@ -60,7 +60,7 @@ struct TakenCase {
     const char* name;
     int id;
     std::vector<std::string> typed;
-    const char* stored;    // the row, as Results() shows it
+    const char* stored;    // the row, as Results() shows it (a real with six decimals)
     const char* shown;     // the window's status line
     const char* norms;     // the norms statement
     int barWidth;
@@ -112,14 +112,14 @@ TEST_P(TakingATest, StoresTheMeasurementAndScoreAndEveryWindowShowsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, TakingATest, testing::Values(
-    TakenCase{"PushUps", 2, {"26"}, "2|7|50|26.0|2006-03-05\n", "Ваш результат 50% (26\u00A0раз)",
+    TakenCase{"PushUps", 2, {"26"}, "2|7|50|26.000000|2006-03-05\n", "Ваш результат 50% (26\u00A0раз)",
               "SELECT Good, Bad FROM PushUpTest WHERE ((Age=25) AND (Sex=1))", 25},
-    TakenCase{"StandUps", 3, {"49"}, "3|7|50|49.0|2006-03-05\n", "Ваш результат 50% (49\u00A0раз)",
+    TakenCase{"StandUps", 3, {"49"}, "3|7|50|49.000000|2006-03-05\n", "Ваш результат 50% (49\u00A0раз)",
               "SELECT Good, Bad FROM StandUpTest WHERE ((Age=25) AND (Sex=1))", 25},
-    TakenCase{"Flexibility", 4, {"45,5"}, "4|7|50|45.5|2006-03-05\n", "Ваш результат 50% (45,5\u00A0см)",
+    TakenCase{"Flexibility", 4, {"45,5"}, "4|7|50|45.500000|2006-03-05\n", "Ваш результат 50% (45,5\u00A0см)",
               "SELECT Good, Bad FROM FlexTest WHERE ((Age=25) AND (Sex=1))", 25},
     // (4 × 70 − 200) / 10 = 8.0; (8 − 15) × 100 / (0 − 15) = 46.7: a lower index scores higher.
-    TakenCase{"Ruffier", 5, {"18", "30", "22"}, "5|7|46|8.0|2006-03-05\n", "Ваш результат 46% (индекс\u00A08,0)",
+    TakenCase{"Ruffier", 5, {"18", "30", "22"}, "5|7|46|8.000000|2006-03-05\n", "Ваш результат 46% (индекс\u00A08,0)",
               "SELECT Good, Bad FROM RuffierTest WHERE ((Age=25) AND (Sex=1))", 23}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -128,10 +128,10 @@ TEST_F(FamilyTest, OneResultADayAndTheHistoryListsThemNewestFirstWithTheirUnits)
     InTestWindow(4, [this](TTestForm& test) {
         TakeFurtherTest(test, {"40"});
         TakeFurtherTest(test, {"45,5"});
-        EXPECT_EQ(Results(), "4|7|50|45.5|2006-03-05\n") << "the second test of the day replaces the first";
+        EXPECT_EQ(Results(), "4|7|50|45.500000|2006-03-05\n") << "the second test of the day replaces the first";
         environment_.SetNow(EncodeDateTime(2006, 3, 6, 9, 30, 0));
         TakeFurtherTest(test, {"30"});
-        EXPECT_EQ(Results(), "4|7|50|45.5|2006-03-05\n4|7|-12|30.0|2006-03-06\n");
+        EXPECT_EQ(Results(), "4|7|50|45.500000|2006-03-05\n4|7|-12|30.000000|2006-03-06\n");
         EXPECT_EQ(test.Label2->Caption(), "Ваш результат -12% (30,0\u00A0см)");
 
         Driver().Expect<TTestHistory>([](TTestHistory& history) {
@@ -176,10 +176,11 @@ TEST_F(FamilyTest, TheHistoryOfAnotherTestOrUserIsNotMixedIn)
 TEST_F(FamilyTest, AHistoryHasNoLimitAndScrolls)
 {
     // 500 days of the Ruffier index, newest on 5 March 2006.
-    ExecuteSql(Database(),
-               "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) SELECT 5, 7, n % 150 - 20, n % 200 / 10.0 - 5, "
-               "date('2006-03-05', '-' || n || ' days') "
-               "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");
+    ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Value, Dt)", QDate(2006, 3, 5), 500,
+                                       [](int n, const std::string& day) {
+                                           const std::string i = std::to_string(n);
+                                           return "5, 7, " + i + " % 150 - 20, " + i + " % 200 / 10.0 - 5, " + day;
+                                       }));
     InTestWindow(5, [](TTestForm& test) {
         Driver().Expect<TTestHistory>([](TTestHistory& history) {
             TStringGrid* grid = history.HistoryList;
@@ -252,7 +253,7 @@ TEST_F(FamilyTest, AnEntryCorrectedInTheDialogIsStored)
             Type(dialog.Fields[1], "\r");
         });
         Click(test.SpeedButton6);
-        EXPECT_EQ(Results(), "5|7|46|8.0|2006-03-05\n");
+        EXPECT_EQ(Results(), "5|7|46|8.000000|2006-03-05\n");
     });
 }
 

@@ -54,7 +54,7 @@ TEST_F(FurtherTestKeyboardTest, TheRuffierIndexIsTakenAndItsHistoryReadWithoutAM
     });
     TabTo("Пятый тест");
     Press(" ");
-    EXPECT_EQ(Table("select TestID, Result, quote(Value) from TestResults"), "5|46|8.0\n");
+    EXPECT_EQ(Table("select TestID, Result, Value from TestResults"), "5|46|8.000000\n");
     EXPECT_EQ(Main->Label13->Caption(), "Тест пройден(05.03.2006)");
 }
 

@@ -72,6 +72,17 @@ std::string QueryText(const std::string& path, const std::string& sql)
     return text;
 }
 
+std::string RowsForDays(const std::string& target, QDate newest, int days,
+                        const std::function<std::string(int n, const std::string& day)>& values)
+{
+    std::string sql = "INSERT INTO " + target + " VALUES ";
+    for (int n = 0; n < days; ++n) {
+        const std::string day = "'" + newest.addDays(-n).toString(Qt::ISODate).toStdString() + "'";
+        sql += (n > 0 ? ", (" : "(") + values(n, day) + ")";
+    }
+    return sql;
+}
+
 FixedEnvironment::FixedEnvironment(const std::string& exeFolder, TDateTime now,
                                    const std::string& shortDate, char decimalSeparator)
     : savedClock_(ClockSource), savedFolder_(ExeFolderSource), savedFormats_(FormatSettings),

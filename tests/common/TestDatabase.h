@@ -2,7 +2,10 @@
 // Small databases for tests, made from the installation's own schema, in a folder of their own
 // that also stands in as the executable's folder (where SQLError.log is written).
 
+#include <QDate>
+
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/DateUtils.h"
@@ -30,6 +33,12 @@ void MakeTestDatabase(const std::string& path, const std::string& rows = "");
 // rows as lines of '|'-separated values.
 std::string QueryText(const std::string& path, const std::string& sql);
 void ExecuteSql(const std::string& path, const std::string& sql);
+
+// One statement that inserts a row a day into `target` ("table (columns)") for the `days` days
+// that end on `newest`: `values(n, day)` gives the row of the day n days before it, `day` being
+// that day's literal, 'YYYY-MM-DD'. Both providers take it; their date arithmetic differs.
+std::string RowsForDays(const std::string& target, QDate newest, int days,
+                        const std::function<std::string(int n, const std::string& day)>& values);
 
 // Points the clock, the formats and the executable's folder at fixed values for one test, and
 // puts them back afterwards.
