@@ -132,13 +132,13 @@ TEST_F(ExportTest, TenThousandResultsOfEveryTestAreShownDrawnAndSavedQuickly)
 {
     constexpr int kResults = 10000;
     constexpr qint64 kLimitMs = 2000;
-    ExecuteSql(Database(),
-               "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) "
-               "SELECT t, 7, i % 150 - 20, CASE t WHEN 1 THEN NULL ELSE 10 + i % 30 END, "
-               "date('2006-03-05', '-' || i || ' days') "
-               "FROM (WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                   std::to_string(kResults - 1) + ") SELECT i FROM n), "
-               "(SELECT 1 AS t UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 UNION ALL SELECT 5)");
+    for (int test = 1; test <= 5; ++test)
+        ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Value, Dt)", QDate(2006, 3, 5),
+                                           kResults, [test](int n, const std::string& day) {
+                                               const std::string value = test == 1 ? "NULL" : std::to_string(10 + n % 30);
+                                               return std::to_string(test) + ", 7, " + std::to_string(n % 150 - 20) +
+                                                      ", " + value + ", " + day;
+                                           }));
     answer_ = Out("history.csv");
     QElapsedTimer clock;
     qint64 shown = 0, drawn = 0, saved = 0;

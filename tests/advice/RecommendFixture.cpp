@@ -20,6 +20,9 @@ void RecommendTest::SetUp()
                 "INSERT INTO RuffierTest (Age, Sex, Good, Bad) VALUES (25, 1, 0, 15), (25, 0, 0, 15);");
     Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
     Main->Show();
+    // Another person of the installation, whose results never belong in Борис's window; made
+    // once he has been chosen, as the program makes a user before any result of theirs.
+    ExecuteSql(Database(), "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (8, 'Вера', 1990, 0, 0)");
     TakeStatements();
 }
 

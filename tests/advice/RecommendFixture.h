@@ -1,6 +1,7 @@
 #pragma once
 // The recommendations window opened from the main window for Борис (user 7, a man born in
-// 1981, so 25 in March 2006), with the norms of every test for men and women of 25.
+// 1981, so 25 in March 2006), with the norms of every test for men and women of 25; Вера is
+// user 8.
 
 #include <QLineSeries>
 
