@@ -151,13 +151,14 @@ void PrintTo(const HostileName& c, std::ostream* out)
 
 class HostileNameTest : public ShellTest, public ::testing::WithParamInterface<HostileName> {
 protected:
-    static std::string Hex(const std::string& bytes)
+    // Every table with all its columns and rows, less the user being created: a table dropped,
+    // emptied or altered by a statement that came in with a name shows here.
+    std::string TablesButTheNewUser() const
     {
-        static const char digits[] = "0123456789ABCDEF";
-        std::string hex;
-        for (const unsigned char byte : bytes)
-            hex += {digits[byte >> 4], digits[byte & 15]};
-        return hex;
+        std::string tables = "users:\n" + Table("select * from users where id = 3");
+        for (const std::string table : {"TestResults", "SitUpTest", "PushUpTest", "StandUpTest", "FlexTest", "RuffierTest"})
+            tables += table + ":\n" + Table("select * from " + table);
+        return tables;
     }
 };
 
@@ -165,13 +166,11 @@ protected:
 // it is stored byte for byte, chosen again by that name, and every table stays as it was.
 TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
 {
-    if (OnServer())
-        GTEST_SKIP() << "reads the schema from sqlite_master, which is SQLite's own";
     const std::string name = GetParam().name;
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1970, 0, 0);"
                 "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, 50, '2006-03-01');"
                 "INSERT INTO SitUpTest VALUES (25, 0, 40, 10);");
-    const std::string schema = Table("select type, name, sql from sqlite_master order by name");
+    const std::string tables = TablesButTheNewUser();
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         Click(logo.SpeedButton1);
         Messages().Take();
@@ -187,10 +186,10 @@ TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
     Driver().Expect<TPrompt>([](TPrompt& prompt) { Click(prompt.SpeedButton1); });
     Main->Show();
 
-    EXPECT_EQ(Table("select hex(Name) from users where id <> 3"), Hex(name) + "\n");
+    EXPECT_EQ(Table("select Name from users where id <> 3"), name + "\n") << "byte for byte";
     EXPECT_EQ(Main->UserName, name);
     EXPECT_EQ(Main->UserID + "\n", Table("select id from users where id <> 3"));
-    EXPECT_EQ(Table("select type, name, sql from sqlite_master order by name"), schema);
+    EXPECT_EQ(TablesButTheNewUser(), tables);
     EXPECT_EQ(Table("select id, Name from users where id = 3"), "3|Вера\n");
     EXPECT_EQ(Table("select * from TestResults"), "1|3|50|2006-03-01|NULL\n");
     EXPECT_EQ(Table("select count(*) from SitUpTest"), "1\n");
@@ -263,9 +262,7 @@ TEST_F(ShellTest, ANameOfBlanksIsANameAndIsStoredAsTyped)
 
 TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
 {
-    if (OnServer())
-        GTEST_SKIP() << "refuses the write with a trigger in SQLite's own SQL";
-    MakeWindows("CREATE TRIGGER refuse BEFORE INSERT ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END;");
+    MakeWindowsOver([](const std::string& database) { RefuseWrites(database, "INSERT", "users"); });
     Driver().Expect<TRegist>([](TRegist& regist) {
         CreateUser(regist, "Анна");
         EXPECT_THAT(Messages().Take(), ElementsAre(

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "tests/common/PostgresServer.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ std::string NewDatabaseName()
     return "test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
 }
 
-void RunOnServer(const std::string& sql)
+void RunOnServer(const std::string& sql, const std::string& url = ServerDatabaseUrl(PostgresServer::DatabaseName()))
 {
-    const Answer answer = Psql(ServerDatabaseUrl(PostgresServer::DatabaseName()), sql);
+    const Answer answer = Psql(url, sql);
     if (!answer.ok)
         throw std::runtime_error(sql + " failed on the tests' server: " + answer.errors);
 }
@@ -125,4 +126,27 @@ Answer Psql(const std::string& url, const std::string& sql)
     const bool finished = psql.waitForFinished(30000);
     return {finished && psql.exitStatus() == QProcess::NormalExit && psql.exitCode() == 0,
             psql.readAllStandardOutput().toStdString(), psql.readAllStandardError().toStdString()};
+}
+
+// psql rather than the program's components: a function's body holds semicolons within its
+// dollar quotes, which only the server's own client reads as one statement.
+void RefuseWrites(const std::string& location, const std::string& event, const std::string& table)
+{
+    if (!OnServer()) {
+        ExecuteSql(location, "CREATE TRIGGER refuse BEFORE " + event + " ON " + table +
+                                 " BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+        return;
+    }
+    RunOnServer("CREATE OR REPLACE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql "
+                "AS $$BEGIN RAISE EXCEPTION 'disk full'; END$$;"
+                "CREATE TRIGGER refuse BEFORE " + event + " ON " + table + " FOR EACH ROW EXECUTE FUNCTION refuse()",
+                location);
+}
+
+void AllowWrites(const std::string& location, const std::string& table)
+{
+    if (OnServer())
+        RunOnServer("DROP TRIGGER refuse ON " + table, location);
+    else
+        ExecuteSql(location, "DROP TRIGGER refuse");
 }

@@ -45,3 +45,8 @@ struct Answer {
     std::string errors;
 };
 Answer Psql(const std::string& url, const std::string& sql);
+
+// Makes every `event` ("INSERT" or "UPDATE") on `table` of the database at `location` fail, as a
+// full disk would, until AllowWrites: a trigger, written in each provider's own SQL.
+void RefuseWrites(const std::string& location, const std::string& event, const std::string& table);
+void AllowWrites(const std::string& location, const std::string& table);

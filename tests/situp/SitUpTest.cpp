@@ -249,10 +249,7 @@ TEST_F(SitUpTest, AnAgeWithoutNormsScoresZero)
 
 TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
 {
-    if (OnServer())
-        GTEST_SKIP() << "refuses the write with a trigger in SQLite's own SQL";
-    ExecuteSql(Database(),
-               "CREATE TRIGGER refuse BEFORE INSERT ON TestResults BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    RefuseWrites(Database(), "INSERT", "TestResults");
 
     InSitUpWindow([](TSitUp& sitUp) {
         TakeTest(sitUp, "31");
@@ -268,10 +265,8 @@ TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
 // result of the same day sets the mark.
 TEST_F(SitUpTest, AStoredResultWhoseMarkFailsIsToldAndMarkedByTheNextResult)
 {
-    if (OnServer())
-        GTEST_SKIP() << "refuses the write with a trigger in SQLite's own SQL";
     const std::string database = Database();
-    ExecuteSql(database, "CREATE TRIGGER refuse BEFORE UPDATE ON users BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    RefuseWrites(database, "UPDATE", "users");
 
     InSitUpWindow([&](TSitUp& sitUp) {
         TakeTest(sitUp, "31");
@@ -281,7 +276,7 @@ TEST_F(SitUpTest, AStoredResultWhoseMarkFailsIsToldAndMarkedByTheNextResult)
         EXPECT_EQ(Results(), "1|7|59|2006-03-05\n");
         EXPECT_EQ(Table("select Test1 from users where id=7"), "0\n");
 
-        ExecuteSql(database, "DROP TRIGGER refuse");
+        AllowWrites(database, "users");
         TakeTest(sitUp, "40");
         EXPECT_THAT(Messages().Take(), IsEmpty());
         EXPECT_EQ(Results(), "1|7|85|2006-03-05\n");
@@ -342,12 +337,11 @@ TEST_F(SitUpTest, TheHistoryHeaderStaysAHeaderAfterAnEmptyShow)
 
 TEST_F(SitUpTest, TheHistoryHasNoLimitAndScrolls)
 {
-    if (OnServer())
-        GTEST_SKIP() << "makes its 500 days with SQLite's date()";
     // 500 days of results, newest on 5 March 2006 (-20 %), oldest 499 days before (29 %).
-    ExecuteSql(Database(),
-               "INSERT INTO TestResults (TestID, UserID, Result, Dt) SELECT 1, 7, n % 150 - 20, date('2006-03-05', '-' || n || ' days') "
-               "FROM (WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n < 499) SELECT n FROM c)");
+    ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Dt)", QDate(2006, 3, 5), 500,
+                                       [](int n, const std::string& day) {
+                                           return "1, 7, " + std::to_string(n % 150 - 20) + ", " + day;
+                                       }));
     Driver().Expect<TTest1History>([](TTest1History& history) {
         TStringGrid* grid = history.HistoryList;
         EXPECT_EQ(grid->RowCount(), 501);
