@@ -170,6 +170,7 @@ TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
     MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, 'Вера', 1970, 0, 0);"
                 "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, 50, '2006-03-01');"
                 "INSERT INTO SitUpTest VALUES (25, 0, 40, 10);");
+    const std::string schema = SchemaText(Database());
     const std::string tables = TablesButTheNewUser();
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         Click(logo.SpeedButton1);
@@ -189,6 +190,7 @@ TEST_P(HostileNameTest, IsStoredAndFoundExactlyAsEnteredAndTheTablesStayWhole)
     EXPECT_EQ(Table("select Name from users where id <> 3"), name + "\n") << "byte for byte";
     EXPECT_EQ(Main->UserName, name);
     EXPECT_EQ(Main->UserID + "\n", Table("select id from users where id <> 3"));
+    EXPECT_EQ(SchemaText(Database()), schema);
     EXPECT_EQ(TablesButTheNewUser(), tables);
     EXPECT_EQ(Table("select id, Name from users where id = 3"), "3|Вера\n");
     EXPECT_EQ(Table("select * from TestResults"), "1|3|50|2006-03-01|NULL\n");

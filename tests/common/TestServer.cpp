@@ -150,3 +150,10 @@ void AllowWrites(const std::string& location, const std::string& table)
     else
         ExecuteSql(location, "DROP TRIGGER refuse");
 }
+
+std::string SchemaText(const std::string& location)
+{
+    return QueryText(location, OnServer() ? "select table_name, column_name, data_type from information_schema.columns "
+                                            "where table_schema = current_schema() order by table_name, ordinal_position"
+                                          : "select type, name, sql from sqlite_master order by name");
+}

@@ -50,3 +50,7 @@ Answer Psql(const std::string& url, const std::string& sql);
 // full disk would, until AllowWrites: a trigger, written in each provider's own SQL.
 void RefuseWrites(const std::string& location, const std::string& event, const std::string& table);
 void AllowWrites(const std::string& location, const std::string& table);
+
+// The tables of the database at `location` with their columns, one a line, from each provider's
+// own catalogue: a table added, dropped or changed shows in it.
+std::string SchemaText(const std::string& location);
