@@ -1,13 +1,18 @@
 // The engine: a Select of 100,000 rows and a walk over them with Next, FieldAsInteger and
-// FieldAsDateTime, against the raw SQLite API reading the same rows into memory.
+// FieldAsDateTime, against the raw API of the database reading the same rows into memory; once
+// with the database in a file (raw SQLite), once on a server of the benchmark's own over its
+// Unix socket (raw libpq).
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "bench/Goals.h"
+#include "bench/RawPostgres.h"
 #include "bench/RawSqlite.h"
 #include "bench/Results.h"
+#include "bench/Server.h"
 #include "data/ADOSQLUnit.h"
 #include "tests/common/TestDatabase.h"
 
@@ -30,27 +35,47 @@ void SelectAndWalk(TADOSQL& engine)
     engine.SetSQL("");
 }
 
+// Connects the engine to the database at `location`, which must hold the benchmark's rows.
+void ConnectToTheRows(TADOSQL& engine, const std::string& location)
+{
+    engine.Connect(location);
+    if (!engine.Select(bench::kResultsStatement) || engine.RecordCount() != kRows) {
+        std::fprintf(stderr, "%s does not hold %d results\n", location.c_str(), kRows);
+        std::exit(2);
+    }
+    engine.SetSQL("");
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::KeepFreedMemory();
+    const std::string rows = bench::UserWithResults(kRows);
     TestFolder folder;
     const std::string database = folder.Path("fit.db");
-    MakeTestDatabase(database, bench::UserWithResults(kRows));
+    MakeTestDatabase(database, rows);
     TADOSQL engine;
-    engine.Connect(database);
+    ConnectToTheRows(engine, database);
     bench::RawDatabase raw(database);
-    if (!engine.Select(bench::kResultsStatement) || engine.RecordCount() != kRows) {
-        std::fprintf(stderr, "the benchmark database does not hold %d results\n", kRows);
-        return 2;
-    }
-    engine.SetSQL("");
-
     bench::Measure("EngineSelectAndWalk", [&engine] { SelectAndWalk(engine); });
     bench::Measure("RawRead", [&raw] { benchmark::DoNotOptimize(raw.ReadRows(bench::kResultsStatement)); });
 
+    const auto server = bench::ServerWithRows(rows);
+    TADOSQL serverEngine;
+    std::unique_ptr<bench::RawServer> rawServer;
+    if (server) {
+        ConnectToTheRows(serverEngine, server->Url());
+        rawServer = std::make_unique<bench::RawServer>(server->Url());
+        bench::Measure("ServerEngineSelectAndWalk", [&serverEngine] { SelectAndWalk(serverEngine); },
+                       bench::Timing::WallClock);
+        bench::Measure("ServerRawRead",
+                       [&rawServer] { benchmark::DoNotOptimize(rawServer->ReadRows(bench::kResultsStatement)); },
+                       bench::Timing::WallClock);
+    }
+
     return bench::RunAndCheck(argc, argv, {
         bench::Ratio("Engine: Select and walk of 100,000 rows vs raw SQLite", "EngineSelectAndWalk", "RawRead", 1.5),
+        bench::Ratio("Engine on the server: 100,000 rows vs raw libpq", "ServerEngineSelectAndWalk", "ServerRawRead", 1.5),
     });
 }

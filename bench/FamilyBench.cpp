@@ -1,20 +1,29 @@
 // A user with 10,000 results of each of the five tests: the main window's refresh of all five
-// rows against its statements sent through the engine, and every test's history window against
-// its statement read through the engine. The bare statements of the histories are measured too,
-// for the record.
+// rows against its statements sent through the engine, every test's history window against its
+// statement read through the engine, and the test windows and the recommendations shown. The
+// bare statements of the histories are measured too, for the record. All of it twice: with the
+// database in the installation's file, and on a server of the benchmark's own over its Unix
+// socket.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "advice/RecommendUnit.h"
 #include "app/MainUnit.h"
 #include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
 #include "battery/TestTable.h"
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
+#include "bench/Server.h"
+#include "data/ADOSQLUnit.h"
+#include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 
 namespace {
@@ -26,9 +35,7 @@ std::string UserWithEveryTest()
 {
     std::string rows = bench::UserWithResults(kResults);
     for (const TTestInfo& test : FurtherTests())
-        rows += "WITH RECURSIVE day(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM day WHERE n + 1 < " +
-                std::to_string(kResults) + ") INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) SELECT " +
-                std::to_string(test.Id) + ", 7, n * 37 % 151 - 25, n % 60, date('2006-03-05', '-' || n || ' days') FROM day;";
+        rows += bench::ResultsOfTest(test.Id, kResults, true);
     return rows;
 }
 
@@ -61,7 +68,7 @@ void ReadThroughTheEngine(const std::string& statement, bool withValue)
     query.CloseQuery();
 }
 
-// The histories are shown as their test windows show them, modally, and left once drawn.
+// The windows are shown as the program shows them, modally, and left once drawn.
 void LeaveEveryModalShowOnceDrawn()
 {
     vcl::ModalShowHook = [](TForm& form) {
@@ -70,37 +77,104 @@ void LeaveEveryModalShowOnceDrawn()
     };
 }
 
+// Where the windows' database lives for a set of benchmarks.
+struct Location {
+    std::string key;    // before each benchmark's name ("" for the installation's file)
+    std::string label;  // before each goal's figure
+    TSQLQuery* query;   // the engine connected there; null when none could be: nothing is measured
+    bench::Timing timing;
+};
+
+// Registers `work`, run with the windows reading from `at`. The program has no setting for a
+// server yet; Main->Query is the windows' one way to the database, so it is pointed there.
+void Measure(const Location& at, const std::string& name, std::function<void()> work)
+{
+    if (at.query == nullptr)
+        return;
+    bench::Measure(at.key + name, [query = at.query, work = std::move(work)] {
+        TSQLQuery* const connected = std::exchange(Main->Query, query);
+        work();
+        Main->Query = connected;
+    }, at.timing);
+}
+
+// Stops the binary unless every test has its 10,000 results at `at`.
+void RequireEveryResult(const Location& at)
+{
+    if (at.query == nullptr)
+        return;
+    std::vector<std::string> statements = {bench::kResultsStatement};
+    for (const TTestInfo& test : FurtherTests())
+        statements.push_back(HistoryStatement(test, bench::kUserId));
+    for (const std::string& statement : statements) {
+        if (!at.query->Select(statement) || at.query->RecordCount() != kResults)
+            bench::Stop(at.label + "\"" + statement + "\" does not give " + std::to_string(kResults) + " rows");
+        at.query->CloseQuery();
+    }
+}
+
+std::vector<bench::Goal> MeasureTheWindows(const Location& at)
+{
+    RequireEveryResult(at);
+    const auto time = [&at](const std::string& figure, const std::string& name) {
+        return bench::TimeLimit(at.label + figure, at.key + name, 100);
+    };
+    const auto ratio = [&at](const std::string& figure, const std::string& name, const std::string& floor) {
+        return bench::Ratio(at.label + figure, at.key + name, at.key + floor, 2);
+    };
+    Measure(at, "MainRefresh", [] { Main->ShowStatus(); });
+    Measure(at, "MainStatements", [] {
+        SendThroughTheEngine({bench::kUserStatement, bench::kResultsStatement});
+        SendThroughTheEngine({LatestResultsStatement(bench::kUserId)});
+    });
+    Measure(at, "SitUpWindowShow", [] { SitUp->ShowModal(); });
+    Measure(at, "SitUpHistoryShow", [] { Test1History->ShowModal(); });
+    Measure(at, "SitUpHistoryStatement", [] { SendThroughTheEngine({bench::kResultsStatement}); });
+    Measure(at, "SitUpHistoryRead", [] { ReadThroughTheEngine(bench::kResultsStatement, false); });
+    Measure(at, "RecommendationsShow", [] { Recommendations->ShowModal(); });
+    std::vector<bench::Goal> goals = {
+        time("Main window refresh, five tests of 10,000 results", "MainRefresh"),
+        ratio("Main window refresh vs its statements", "MainRefresh", "MainStatements"),
+        time("Sit-up window show (and the main refresh on leaving)", "SitUpWindowShow"),
+        time("Sit-up history show, 10,000 results", "SitUpHistoryShow"),
+        ratio("Sit-up history show vs its statement read", "SitUpHistoryShow", "SitUpHistoryRead"),
+        time("Recommendations show, 50,000 results", "RecommendationsShow"),
+    };
+    for (const TTestInfo& test : FurtherTests()) {
+        const std::string& key = test.Key;
+        Measure(at, key + "WindowShow", [&test] { TestForm->ShowTest(test); });
+        Measure(at, key + "HistoryShow", [&test] { TestHistory->ShowTest(test); });
+        Measure(at, key + "HistoryStatement",
+                [&test] { SendThroughTheEngine({HistoryStatement(test, bench::kUserId)}); });
+        Measure(at, key + "HistoryRead",
+                [&test] { ReadThroughTheEngine(HistoryStatement(test, bench::kUserId), true); });
+        goals.push_back(time(key + " window show (and the main refresh on leaving)", key + "WindowShow"));
+        goals.push_back(time(key + " history show, 10,000 results", key + "HistoryShow"));
+        goals.push_back(ratio(key + " history show vs its statement read", key + "HistoryShow", key + "HistoryRead"));
+    }
+    return goals;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     bench::KeepFreedMemory();
-    bench::ProgramWindows windows(argc, argv, UserWithEveryTest());
+    const std::string rows = UserWithEveryTest();
+    bench::ProgramWindows windows(argc, argv, rows);
     LeaveEveryModalShowOnceDrawn();
+    Application->CreateForm(TestForm);
     Application->CreateForm(TestHistory);
+    Application->CreateForm(Recommendations);
 
-    bench::Measure("MainRefresh", [] { Main->ShowStatus(); });
-    bench::Measure("MainStatements", [] {
-        SendThroughTheEngine({bench::kUserStatement, bench::kResultsStatement});
-        SendThroughTheEngine({LatestResultsStatement(bench::kUserId)});
-    });
-    bench::Measure("SitUpHistoryShow", [] { Test1History->ShowModal(); });
-    bench::Measure("SitUpHistoryStatement", [] { SendThroughTheEngine({bench::kResultsStatement}); });
-    bench::Measure("SitUpHistoryRead", [] { ReadThroughTheEngine(bench::kResultsStatement, false); });
-    std::vector<bench::Goal> goals = {
-        bench::TimeLimit("Main window refresh, five tests of 10,000 results", "MainRefresh", 100),
-        bench::Ratio("Main window refresh vs its statements", "MainRefresh", "MainStatements", 2),
-        bench::TimeLimit("Sit-up history show, 10,000 results", "SitUpHistoryShow", 100),
-        bench::Ratio("Sit-up history show vs its statement read", "SitUpHistoryShow", "SitUpHistoryRead", 2),
-    };
-    for (const TTestInfo& test : FurtherTests()) {
-        const std::string show = test.Key + "HistoryShow", read = test.Key + "HistoryRead";
-        bench::Measure(show, [&test] { TestHistory->ShowTest(test); });
-        bench::Measure(test.Key + "HistoryStatement",
-                       [&test] { SendThroughTheEngine({HistoryStatement(test, bench::kUserId)}); });
-        bench::Measure(read, [&test] { ReadThroughTheEngine(HistoryStatement(test, bench::kUserId), true); });
-        goals.push_back(bench::TimeLimit(test.Key + " history show, 10,000 results", show, 100));
-        goals.push_back(bench::Ratio(test.Key + " history show vs its statement read", show, read, 2));
-    }
+    std::vector<bench::Goal> goals = MeasureTheWindows({"", "", Main->Query, bench::Timing::Cpu});
+
+    const auto server = bench::ServerWithRows(rows);
+    TADOSQL serverQuery;
+    if (server)
+        serverQuery.Connect(server->Url());
+    const std::vector<bench::Goal> onServer =
+        MeasureTheWindows({"Server", "Server: ", server ? &serverQuery : nullptr, bench::Timing::WallClock});
+    goals.insert(goals.end(), onServer.begin(), onServer.end());
     return bench::RunAndCheck(argc, argv, goals);
 }

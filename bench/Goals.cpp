@@ -171,12 +171,16 @@ void KeepFreedMemory()
     }
 }
 
-void Measure(const std::string& name, std::function<void()> work)
+void Measure(const std::string& name, std::function<void()> work, Timing timing)
 {
-    benchmark::RegisterBenchmark(name.c_str(), [work = std::move(work)](benchmark::State& state) {
-        for (auto _ : state)
-            work();
-    })->Unit(benchmark::kMillisecond);
+    benchmark::internal::Benchmark* registered =
+        benchmark::RegisterBenchmark(name.c_str(), [work = std::move(work)](benchmark::State& state) {
+            for (auto _ : state)
+                work();
+        });
+    registered->Unit(benchmark::kMillisecond);
+    if (timing == Timing::WallClock)
+        registered->UseRealTime();
 }
 
 int RunAndCheck(int argc, char** argv, const std::vector<Goal>& goals)

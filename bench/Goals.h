@@ -34,8 +34,12 @@ Goal CounterLimit(std::string figure, std::string subject, std::string counter, 
 // than the code. Timing benchmarks call it first; the memory benchmark must not.
 void KeepFreedMemory();
 
-// Registers a benchmark that times `work` by the CPU time it takes, in milliseconds.
-void Measure(const std::string& name, std::function<void()> work);
+// How a benchmark is timed: by the process's CPU time, or by the wall clock when part of the
+// work is another process's (a database server's), which the CPU time would leave out.
+enum class Timing { Cpu, WallClock };
+
+// Registers a benchmark that times `work`, in milliseconds.
+void Measure(const std::string& name, std::function<void()> work, Timing timing = Timing::Cpu);
 
 // Runs the benchmarks registered in this binary (the usual --benchmark_* flags apply), then
 // prints the goals. Returns 0 when every goal holds, 1 when one is missed, 2 when a figure

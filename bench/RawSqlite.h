@@ -1,21 +1,14 @@
 #pragma once
 // The floors of the database figures: the raw SQLite API, used the plainest way.
 
-#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "bench/RawValue.h"
 
 struct sqlite3;
 
 namespace bench {
-
-// One value as SQLite hands it over.
-struct RawValue {
-    int type = 0;
-    std::int64_t integer = 0;
-    double real = 0;
-    std::string text;
-};
 
 // A connection of its own to an existing database file.
 class RawDatabase {
