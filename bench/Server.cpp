@@ -10,6 +10,7 @@ std::unique_ptr<PostgresServer> ServerWithRows(const std::string& rows)
     try {
         auto server = std::make_unique<PostgresServer>();
         MakeTestDatabase(server->Url(), rows);
+        ExecuteSql(server->Url(), "ANALYZE");
         return server;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "no database server for the benchmarks: %s\n", error.what());
