@@ -135,10 +135,10 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
     std::vector<bench::Goal> goals = {
         time("Main window refresh, five tests of 10,000 results", "MainRefresh"),
         ratio("Main window refresh vs its statements", "MainRefresh", "MainStatements"),
-        time("Sit-up window show (and the main refresh on leaving)", "SitUpWindowShow"),
+        time("Sit-up window show, and the main refresh on leaving", "SitUpWindowShow"),
         time("Sit-up history show, 10,000 results", "SitUpHistoryShow"),
         ratio("Sit-up history show vs its statement read", "SitUpHistoryShow", "SitUpHistoryRead"),
-        time("Recommendations show, 50,000 results", "RecommendationsShow"),
+        time("Recommendations show, five tests of 10,000 results", "RecommendationsShow"),
     };
     for (const TTestInfo& test : FurtherTests()) {
         const std::string& key = test.Key;
@@ -148,7 +148,7 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
                 [&test] { SendThroughTheEngine({HistoryStatement(test, bench::kUserId)}); });
         Measure(at, key + "HistoryRead",
                 [&test] { ReadThroughTheEngine(HistoryStatement(test, bench::kUserId), true); });
-        goals.push_back(time(key + " window show (and the main refresh on leaving)", key + "WindowShow"));
+        goals.push_back(time(key + " window show, and the main refresh on leaving", key + "WindowShow"));
         goals.push_back(time(key + " history show, 10,000 results", key + "HistoryShow"));
         goals.push_back(ratio(key + " history show vs its statement read", key + "HistoryShow", key + "HistoryRead"));
     }
