@@ -85,8 +85,10 @@ struct Location {
     bench::Timing timing;
 };
 
-// Registers `work`, run with the windows reading from `at`. The program has no setting for a
-// server yet; Main->Query is the windows' one way to the database, so it is pointed there.
+// Registers `work`, run with the windows reading from `at`. The windows are made once a process,
+// and the main window connects them to the installation's file; for another location they are
+// pointed at an engine connected there as the main window connects its own, through Main->Query,
+// their one way to the database.
 void Measure(const Location& at, const std::string& name, std::function<void()> work)
 {
     if (at.query == nullptr)

@@ -34,16 +34,18 @@ std::string ResultsOfTest(int testId, int count, bool withValue)
 {
     const std::string head = withValue ? "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES "
                                        : "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES ";
-    const std::string prefix = "(" + std::to_string(testId) + ", 7, ";
+    const std::string test = std::to_string(testId);
     std::string rows;
     for (int n = 0; n < count; ++n) {
         rows += n % kRowsAStatement == 0 ? head : ", ";
-        rows += prefix + std::to_string(n * 37 % 151 - 25) + ", ";
+        rows += '(';
+        for (const std::string& value : {test, kUserId, std::to_string(n * 37 % 151 - 25)})
+            rows.append(value).append(", ");
         if (withValue)
-            rows += std::to_string(n % 60) + ", ";
-        rows += DayLiteral(n) + ")";
+            rows.append(std::to_string(n % 60)).append(", ");
+        rows.append(DayLiteral(n)).append(")");
         if (n % kRowsAStatement == kRowsAStatement - 1 || n == count - 1)
-            rows += ";";
+            rows += ';';
     }
     return rows;
 }
