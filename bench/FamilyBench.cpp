@@ -1,9 +1,9 @@
 // A user with 10,000 results of each of the five tests: the main window's refresh of all five
 // rows against its statements sent through the engine, every test's history window against its
 // statement read through the engine, and the test windows and the recommendations shown. The
-// bare statements of the histories are measured too, for the record. All of it twice: with the
-// database in the installation's file, and on a server of the benchmark's own over its Unix
-// socket.
+// bare statements of the histories are measured too, for the record. bench_family has the
+// database in the installation's file; bench_family_server on a server of its own, over its Unix
+// socket, named by the database setting as every seat of a shared installation names it.
 
 #include <benchmark/benchmark.h>
 
@@ -21,8 +21,6 @@
 #include "battery/TestTable.h"
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
-#include "bench/Server.h"
-#include "data/ADOSQLUnit.h"
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 
@@ -77,41 +75,34 @@ void LeaveEveryModalShowOnceDrawn()
     };
 }
 
-// Where the windows' database lives for a set of benchmarks.
+// Where the windows' database lives, as this binary's benchmarks and goals name it and time it.
 struct Location {
+    bench::DatabaseAt at;
     std::string key;    // before each benchmark's name ("" for the installation's file)
     std::string label;  // before each goal's figure
-    TSQLQuery* query;   // the engine connected there; null when none could be: nothing is measured
     bench::Timing timing;
 };
 
-// Registers `work`, run with the windows reading from `at`. The windows are made once a process,
-// and the main window connects them to the installation's file; for another location they are
-// pointed at an engine connected there as the main window connects its own, through Main->Query,
-// their one way to the database.
+// bench_family_server is this source built with TAVEX_BENCH_ON_SERVER set.
+const Location kLocation = TAVEX_BENCH_ON_SERVER
+                               ? Location{bench::DatabaseAt::Server, "Server", "Server: ", bench::Timing::WallClock}
+                               : Location{bench::DatabaseAt::File, "", "", bench::Timing::Cpu};
+
 void Measure(const Location& at, const std::string& name, std::function<void()> work)
 {
-    if (at.query == nullptr)
-        return;
-    bench::Measure(at.key + name, [query = at.query, work = std::move(work)] {
-        TSQLQuery* const connected = std::exchange(Main->Query, query);
-        work();
-        Main->Query = connected;
-    }, at.timing);
+    bench::Measure(at.key + name, std::move(work), at.timing);
 }
 
-// Stops the binary unless every test has its 10,000 results at `at`.
+// Stops the binary unless every test has its 10,000 results where the windows read them.
 void RequireEveryResult(const Location& at)
 {
-    if (at.query == nullptr)
-        return;
     std::vector<std::string> statements = {bench::kResultsStatement};
     for (const TTestInfo& test : FurtherTests())
         statements.push_back(HistoryStatement(test, bench::kUserId));
     for (const std::string& statement : statements) {
-        if (!at.query->Select(statement) || at.query->RecordCount() != kResults)
+        if (!Main->Query->Select(statement) || Main->Query->RecordCount() != kResults)
             bench::Stop(at.label + "\"" + statement + "\" does not give " + std::to_string(kResults) + " rows");
-        at.query->CloseQuery();
+        Main->Query->CloseQuery();
     }
 }
 
@@ -162,21 +153,10 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
 int main(int argc, char** argv)
 {
     bench::KeepFreedMemory();
-    const std::string rows = UserWithEveryTest();
-    bench::ProgramWindows windows(argc, argv, rows);
+    bench::ProgramWindows windows(argc, argv, UserWithEveryTest(), kLocation.at);
     LeaveEveryModalShowOnceDrawn();
     Application->CreateForm(TestForm);
     Application->CreateForm(TestHistory);
     Application->CreateForm(Recommendations);
-
-    std::vector<bench::Goal> goals = MeasureTheWindows({"", "", Main->Query, bench::Timing::Cpu});
-
-    const auto server = bench::ServerWithRows(rows);
-    TADOSQL serverQuery;
-    if (server)
-        serverQuery.Connect(server->Url());
-    const std::vector<bench::Goal> onServer =
-        MeasureTheWindows({"Server", "Server: ", server ? &serverQuery : nullptr, bench::Timing::WallClock});
-    goals.insert(goals.end(), onServer.begin(), onServer.end());
-    return bench::RunAndCheck(argc, argv, goals);
+    return bench::RunAndCheck(argc, argv, MeasureTheWindows(kLocation));
 }

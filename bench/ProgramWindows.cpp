@@ -8,6 +8,7 @@
 
 #include "app/MainUnit.h"
 #include "app/Windows.h"
+#include "bench/Server.h"
 
 namespace bench {
 
@@ -48,15 +49,26 @@ void StopOnTrouble()
     qInstallMessageHandler(StopOnWarning);
 }
 
-ProgramWindows::ProgramWindows(int& argc, char** argv, const std::string& rows)
+ProgramWindows::ProgramWindows(int& argc, char** argv, const std::string& rows, DatabaseAt at)
     : savedDirectory_(std::filesystem::current_path()),
       environment_(TAVEX_INSTALL_DIR "/", EncodeDateTime(2006, 3, 5, 10, 0, 0)),
       application_(Headless(argc), argv)
 {
     StopOnTrouble();
-    std::filesystem::create_directories(folder_.Path("data"));
-    MakeTestDatabase(DatabasePath(), rows);
-    // The program opens data/fit.db in its working directory.
+    // The program's file, data/fit.db, is relative to its working directory, the folder.
+    std::string location = "data/fit.db";
+    if (at == DatabaseAt::Server) {
+        server_ = ServerWithRows(rows);
+        if (!server_)
+            Stop("no database server");
+        location = server_->Url();
+    } else {
+        std::filesystem::create_directories(folder_.Path("data"));
+        MakeTestDatabase(DatabasePath(), rows);
+    }
+    // The setting the windows find their database by, which wins over whatever place this
+    // computer's settings file names.
+    ::setenv("TAVEX_DATABASE", location.c_str(), 1);
     std::filesystem::current_path(folder_.Root());
     Application->Initialize();
     Application->SetTitle("Tavex");
