@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "platform/ado/Provider.h"
+#include "platform/rtl/SysUtils.h"
 
 namespace ado::postgres {
 namespace {
@@ -86,23 +87,12 @@ std::vector<Token> Tokenize(const std::string& text)
     return tokens;
 }
 
-std::string SingleQuoted(const std::string& content)
-{
-    std::string quoted = "'";
-    for (char c : content) {
-        quoted += c;
-        if (c == '\'')
-            quoted += '\'';
-    }
-    return quoted + "'";
-}
-
 std::string Written(const Token& token)
 {
     switch (token.kind) {
     case Token::Kind::SingleQuoted:
     case Token::Kind::DoubleQuoted:
-        return SingleQuoted(token.text);
+        return QuotedStr(token.text);
     default:
         return token.text;
     }
