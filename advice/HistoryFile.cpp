@@ -1,7 +1,6 @@
 #include "advice/HistoryFile.h"
 
 #include <QSaveFile>
-#include <QTimeZone>
 
 #include <charconv>
 #include <cstdio>
@@ -36,14 +35,19 @@ std::string CsvValue(TEntryKind kind, double value)
 
 QDateTime LocalDateTime(TDateTime value)
 {
+    // In the system's time zone rather than as local time: the same moment, found many times
+    // faster where the C library looks the local zone up again for every conversion, as it does
+    // without TZ set.
+    static const QTimeZone zone = QTimeZone::systemTimeZone();
+    return LocalDateTime(value, zone);
+}
+
+QDateTime LocalDateTime(TDateTime value, const QTimeZone& zone)
+{
     unsigned short year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0, ms = 0;
     DecodeDate(value, year, month, day);
     DecodeTime(value, hour, minute, second, ms);
     // Date and time of day apart: a day that the clocks change on still shows the stored time.
-    // In the system's time zone rather than as local time: the same moment, found many times
-    // faster where the C library looks the local zone up again for every conversion, as it does
-    // without TZ set; a long history's chart converts every result.
-    static const QTimeZone zone = QTimeZone::systemTimeZone();
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), zone);
 }
 

@@ -5,6 +5,7 @@
 // test) and the score in whole percent.
 
 #include <QDateTime>
+#include <QTimeZone>
 
 #include <string>
 #include <vector>
@@ -18,8 +19,10 @@ struct TResultRecord {
     double Value;  // the measurement; unused for the sit-up test
 };
 
-// A stored date as the local date and time it stands for.
+// A stored date as the local date and time it stands for: in the system's time zone, or in
+// the one given.
 QDateTime LocalDateTime(TDateTime value);
+QDateTime LocalDateTime(TDateTime value, const QTimeZone& zone);
 
 // "2006-03-05", or "2006-03-05 18:30:00" for a time of day other than midnight.
 std::string IsoDateTime(TDateTime value);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "advice/LinePoints.h"
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
@@ -34,6 +35,11 @@ const QColor kFullColour(0x1A, 0x9C, 0x91);
 // Each score can be read at its point while there are few enough not to crowd each other: on a
 // line of its own, at most this many.
 constexpr qsizetype kLabelledPoints = 12;
+
+// A point's marker is about three times as wide as the line. A line draws them while they fit
+// side by side across the plot, and is then given every point; a longer one is drawn without
+// them, through the points that decide its look (see PointsToDraw).
+constexpr int kMarkerPixels = 6;
 
 // ---- Words
 
@@ -245,7 +251,6 @@ void TRecommendations::MakeChart()
         const QColor colour(test.Advice->Colour);
         auto* line = new QLineSeries;
         line->setName(QString::fromStdString(test.Name));
-        line->setPointsVisible(true);
         QPen pen(colour);
         pen.setWidth(2);
         line->setPen(pen);
@@ -257,6 +262,8 @@ void TRecommendations::MakeChart()
     }
     for (QLineSeries* line : lines)
         chart->addSeries(line);
+    // The room the legend and the axes' labels leave the plot is known once the chart is laid out.
+    QObject::connect(chart, &QChart::plotAreaChanged, this, [this] { FitLinesToPlot(); });
 
     AxisDate = new QDateTimeAxis;
     AxisDate->setFormat(QString::fromStdString(FormatSettings.ShortDateFormat));
@@ -361,35 +368,54 @@ void TRecommendations::ShowChart()
 {
     Chart->setVisible(!Results.empty());
     Label_Empty->setVisible(Results.empty());
-    std::vector<QList<QPointF>> points(TestLines.size());
+    TestPoints.assign(TestLines.size(), {});
+    ChartMoments moments;
     int lowest = 0;
     int highest = 100;
     for (const TResultRecord& record : Results) {
-        points[PlaceOf(record.TestId)].append(
-            QPointF(LocalDateTime(record.Dt).toMSecsSinceEpoch(), record.Result));
+        TestPoints[PlaceOf(record.TestId)].append(QPointF(moments(record.Dt), record.Result));
         lowest = std::min(lowest, record.Result);
         highest = std::max(highest, record.Result);
     }
-    const bool alone = std::count_if(points.begin(), points.end(), [](const QList<QPointF>& line) {
+    const bool alone = std::count_if(TestPoints.begin(), TestPoints.end(), [](const QList<QPointF>& line) {
                            return !line.empty();
                        }) == 1;
     for (std::size_t i = 0; i < TestLines.size(); ++i) {
         QLineSeries* line = TestLines[i];
-        line->replace(points[i]);
-        line->setPointLabelsVisible(alone && points[i].size() <= kLabelledPoints);
-        line->setVisible(!points[i].empty());
+        const QList<QPointF>& points = TestPoints[i];
+        line->setPointLabelsVisible(alone && points.size() <= kLabelledPoints);
+        line->setVisible(!points.empty());
         for (QLegendMarker* marker : Chart->chart()->legend()->markers(line))
-            marker->setVisible(!points[i].empty());
+            marker->setVisible(!points.empty());
     }
-    if (Results.empty())
-        return;
+    if (!Results.empty()) {
+        const auto [from, to] = DateRange(LocalDateTime(Results.front().Dt), LocalDateTime(Results.back().Dt));
+        AxisDate->setRange(from, to);
+        SetLine(ZeroLine, from, to, 0);
+        SetLine(FullLine, from, to, 100);
+        // Room below and above for the lines and the point labels, in steps of 20 %.
+        AxisScore->setRange(std::floor((lowest - 20) / 20.0) * 20, std::ceil((highest + 20) / 20.0) * 20);
+    }
+    FitLinesToPlot();
+}
 
-    const auto [from, to] = DateRange(LocalDateTime(Results.front().Dt), LocalDateTime(Results.back().Dt));
-    AxisDate->setRange(from, to);
-    SetLine(ZeroLine, from, to, 0);
-    SetLine(FullLine, from, to, 100);
-    // Room below and above for the lines and the point labels, in steps of 20 %.
-    AxisScore->setRange(std::floor((lowest - 20) / 20.0) * 20, std::ceil((highest + 20) / 20.0) * 20);
+int TRecommendations::PlotColumns() const
+{
+    const QRectF plot = Chart->chart()->plotArea();
+    return plot.width() >= 1 ? static_cast<int>(std::ceil(plot.width())) : Chart->width();
+}
+
+void TRecommendations::FitLinesToPlot()
+{
+    const int columns = PlotColumns();
+    const double left = AxisDate->min().toMSecsSinceEpoch();
+    const double right = AxisDate->max().toMSecsSinceEpoch();
+    for (std::size_t i = 0; i < TestLines.size(); ++i) {
+        const QList<QPointF>& points = TestPoints[i];
+        const bool marked = points.size() * kMarkerPixels <= columns;
+        TestLines[i]->setPointsVisible(marked);
+        TestLines[i]->replace(marked ? points : PointsToDraw(points, left, right, columns));
+    }
 }
 
 void TRecommendations::ShowLatest()

@@ -70,6 +70,11 @@ private:
     void ReadResults();
     void ReadNorms();
     void ShowChart();
+    // Gives each test's line what the plot's width can show of its points.
+    void FitLinesToPlot();
+    // The plot's width in pixels; before the chart is first laid out, the view's, near enough
+    // until the layout gives the plot its room and the lines are fitted again.
+    int PlotColumns() const;
     void ShowLatest();
     void ShowNorms();
     void ShowAdvice();
@@ -87,6 +92,8 @@ private:
     std::vector<TResultRecord> Results;
     std::vector<std::optional<TNorms>> Norms;
     std::vector<const TResultRecord*> Latest;
+    // Each test's points on the chart, by its place in AdvisedTests().
+    std::vector<QList<QPointF>> TestPoints;
     int Age = 0;
 };
 

@@ -158,6 +158,13 @@ void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& minute, u
     millisecond = static_cast<unsigned short>(time.msec());
 }
 
+long long WallClockMSecs(TDateTime value)
+{
+    static const long long unixEpoch = kEpoch.daysTo(QDate(1970, 1, 1));
+    const DayCount count = Count(value);
+    return (count.day - unixEpoch) * kMsPerDay + count.ms;
+}
+
 namespace {
 
 void AppendNumber(std::string& text, int value, std::size_t minDigits)

@@ -33,6 +33,9 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day);
 void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& minute, unsigned short& second,
                 unsigned short& millisecond);
+// The date and time of day as milliseconds since 1 January 1970 on a clock that knows no time
+// zone: what DecodeDate and DecodeTime give, counted in one number.
+long long WallClockMSecs(TDateTime value);
 
 std::string DateToStr(TDateTime value);
 std::string TimeToStr(TDateTime value);

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 
 #include "app/MainUnit.h"
 #include "tests/advice/RecommendFixture.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -34,6 +36,23 @@ TEST_F(RecommendLooksTest, WithResults)
         AddResult(7, result.day, result.score, result.test, result.value);
     InRecommendations([](TRecommendations& window) {
         EXPECT_EQ(Snapshot(&window, "recommendations").size(), QSize(880, 580));
+    });
+}
+
+// Ten thousand days of every test, a rise and fall of ten months over and over: the lines
+// without markers, as dense as the days are.
+TEST_F(RecommendLooksTest, WithALongHistory)
+{
+    for (int test = 1; test <= 5; ++test)
+        ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Value, Dt)", QDate(2006, 3, 5), 10000,
+                                           [test](int n, const std::string& day) {
+                                               const std::string value = test == 1 ? "NULL" : "20";
+                                               return std::to_string(test) + ", 7, " +
+                                                      std::to_string(std::abs(n % 300 - 150) / 2 + 15 * test - 40) +
+                                                      ", " + value + ", " + day;
+                                           }));
+    InRecommendations([](TRecommendations& window) {
+        EXPECT_EQ(Snapshot(&window, "recommendations-long").size(), QSize(880, 580));
     });
 }
 

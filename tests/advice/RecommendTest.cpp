@@ -12,7 +12,9 @@
 #include <set>
 
 #include "app/MainUnit.h"
+#include "tests/advice/LineCheck.h"
 #include "tests/advice/RecommendFixture.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -171,6 +173,43 @@ INSTANTIATE_TEST_SUITE_P(Tests, LinesTest, ::testing::Values(
     LinesCase{"FurtherTestsOnly", {2, 4}, false},
     LinesCase{"AllFive", {1, 2, 3, 4, 5}, false}),
     CaseName());
+
+// Every result of Борис in one test where the chart puts it, from the database.
+QList<QPointF> ResultPoints(const std::vector<std::string>& rows)
+{
+    QList<QPointF> points;
+    for (const std::string& row : rows) {
+        const QStringList fields = QString::fromStdString(row).split('|');
+        points.append(QPointF(QDateTime::fromString(fields[0], Qt::ISODate).toMSecsSinceEpoch(), fields[1].toDouble()));
+    }
+    return points;
+}
+
+// Ten thousand days of sit-ups lie many to a pixel column of the plot; a year of weekly push-ups
+// do not.
+TEST_F(RecommendTest, ALongHistoryIsDrawnThroughWhatEachPixelColumnShowsAndWithoutMarkers)
+{
+    ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Dt)", QDate(2006, 3, 5), 10000,
+                                       [](int n, const std::string& day) {
+                                           return "1, 7, " + std::to_string(n * 37 % 151 - 25) + ", " + day;
+                                       }));
+    for (int week = 0; week < 52; ++week)
+        AddResult(7, QDate(2006, 3, 4).addDays(-7 * week).toString(Qt::ISODate).toStdString(), week % 40, 2, 20);
+    InRecommendations([this](TRecommendations& window) {
+        window.grab();
+        const QRectF plot = window.Chart->chart()->plotArea();
+        const double left = window.AxisDate->min().toMSecsSinceEpoch();
+        const double right = window.AxisDate->max().toMSecsSinceEpoch();
+        QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
+        EXPECT_TRUE(DrawsAlike(ResultPoints(Rows(PointsOfTest(1))), sitUps->points(), left, right,
+                               static_cast<int>(std::ceil(plot.width()))));
+        EXPECT_LT(sitUps->count(), 4 * plot.width());
+        EXPECT_FALSE(sitUps->pointsVisible());
+        QLineSeries* const pushUps = LineOf(window, "Отжимания");
+        EXPECT_EQ(Points(pushUps), Rows(PointsOfTest(2)));
+        EXPECT_TRUE(pushUps->pointsVisible());
+    });
+}
 
 TEST_F(RecommendTest, WithoutResultsAClearTextStandsInPlaceOfTheChart)
 {
