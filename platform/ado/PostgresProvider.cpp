@@ -1,6 +1,7 @@
 #include "platform/ado/PostgresProvider.h"
 
 #include <chrono>
+#include <cctype>
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
@@ -282,21 +283,16 @@ public:
     Result Read(const std::string& text) override
     {
         const std::string statement = OneStatement(text);
-        if (!IsSelect(statement) && !GivesRows(statement))
+        if (IsSelect(statement))
+            return Converted(RunStatement(statement).get());
+        if (!PreparedGivesRows(statement))
             return {};
-        ResultPtr rows = Run([&] {
-            return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        });
-        return Converted(rows.get());
+        return Converted(Run([&] { return PQsendQueryPrepared(conn_, "", 0, nullptr, nullptr, nullptr, 0); }).get());
     }
 
     int Execute(const std::string& text) override
     {
-        const std::string statement = OneStatement(text);
-        ResultPtr done = Run([&] {
-            return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0);
-        });
-        return RowsChanged(done.get());
+        return RowsChanged(RunStatement(OneStatement(text)).get());
     }
 
     void ExecuteScript(const std::string& statements) override
@@ -498,8 +494,15 @@ private:
         Run([&] { return PQsendQuery(conn_, statement.c_str()); });
     }
 
-    // Whether a statement other than a SELECT gives rows, asked of the server without running it.
-    bool GivesRows(const std::string& statement)
+    // One statement, sent so that the server takes no second one with it.
+    ResultPtr RunStatement(const std::string& statement)
+    {
+        return Run([&] { return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });
+    }
+
+    // Prepares a statement other than a SELECT as the unnamed one and asks the server, without
+    // running it, whether it gives rows.
+    bool PreparedGivesRows(const std::string& statement)
     {
         Run([&] { return PQsendPrepare(conn_, "", statement.c_str(), 0, nullptr); });
         ResultPtr description = Run([&] { return PQsendDescribePrepared(conn_, ""); });

@@ -194,6 +194,16 @@ TEST_F(AdoTest, OpenRefusesStatementsWithoutRowsAndDoesNotRunThem)
     EXPECT_THROW(query_.Open(), EProviderError);
 }
 
+// A statement that is no plain SELECT may still give rows: it is asked before it runs, then read.
+TEST_F(AdoTest, OpenReadsTheRowsOfAStatementThatIsNoPlainSelect)
+{
+    TADOQuery& query = Open("WITH named AS (SELECT Name FROM users WHERE Sex = 1) SELECT Name FROM named ORDER BY Name");
+    ASSERT_EQ(query.RecordCount(), 2);
+    EXPECT_EQ(query.FieldByName("name")->AsString(), "O'Brien");
+    query.Next();
+    EXPECT_EQ(query.FieldByName("Name")->AsString(), "Борис");
+}
+
 TEST_F(AdoTest, ExecReportsTheRowsItChanged)
 {
     query_.SQL.SetText("update users set Test1=1 where id=99");
