@@ -6,14 +6,23 @@
 #include <functional>
 #include <string>
 
+// An error with two texts: the whole message, as the log keeps it, and the words a person reads
+// in a box (Plain): what did not happen and what to do, without an engine's own text, a path or
+// a URL. Plain is the whole message unless the raiser gave the person's words apart.
 class Exception : public std::exception {
 public:
     explicit Exception(std::string message) : message_(std::move(message)) {}
+    Exception(std::string message, std::string plain)
+        : message_(std::move(message)), plain_(std::move(plain))
+    {
+    }
     const std::string& Message() const noexcept { return message_; }
+    const std::string& Plain() const noexcept { return plain_.empty() ? message_ : plain_; }
     const char* what() const noexcept override { return message_.c_str(); }
 
 private:
     std::string message_;
+    std::string plain_;
 };
 
 // Raised when a number does not fit the type it is stored in (a count beyond single precision).

@@ -353,9 +353,11 @@ int TApplication::MessageBox(const std::string& text, const std::string& caption
     }
 }
 
+// The person reads the error's plain words; the whole message is for the log.
 void TApplication::ShowException(const std::exception& error)
 {
-    vcl::CurrentMessageBoxes().Show({vcl::MessageKind::Error, error.what(), title_});
+    const auto* own = dynamic_cast<const Exception*>(&error);
+    vcl::CurrentMessageBoxes().Show({vcl::MessageKind::Error, own ? own->Plain() : error.what(), title_});
 }
 
 void TApplication::HandleException()
