@@ -9,6 +9,7 @@
 #include "app/Words.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "situp/SitUpScore.h"
 
 namespace {
 
@@ -228,7 +229,7 @@ const TTestAdvice* AdviceOfFurther(int id)
 }
 
 // How far a result is from the weak end of the norm toward the excellent one: Above / Span of the
-// way, Span > 0 (0 for norms whose ends coincide).
+// way. Span is 0 for norms whose ends coincide, where a result is below them or at the top.
 struct TPlace {
     long long Above;
     long long Span;
@@ -238,9 +239,8 @@ struct TPlace {
 // Ruffier index is better the lower it is).
 TPlace PlaceOfMeasurement(double measurement, double good, double bad)
 {
-    const auto tenths = [](double value) { return std::llround(value * 10); };
     const long long toward = good < bad ? -1 : 1;
-    return {(tenths(measurement) - tenths(bad)) * toward, (tenths(good) - tenths(bad)) * toward};
+    return {(Tenths(measurement) - Tenths(bad)) * toward, (Tenths(good) - Tenths(bad)) * toward};
 }
 
 // 0 below the norm, 1 to `parts` within it, parts + 1 at its excellent end or beyond.
@@ -262,7 +262,6 @@ std::vector<TAdvisedTest> MakeTests()
 }
 
 } // namespace
-
 
 const std::vector<TAdvisedTest>& AdvisedTests()
 {

@@ -17,12 +17,12 @@ int FittingScore(Number score)
     return static_cast<int>(score);
 }
 
+} // namespace
+
 long long Tenths(double value)
 {
     return std::llround(value * 10);
 }
-
-} // namespace
 
 int SitUpScore(float count, float good, float bad)
 {

@@ -19,6 +19,9 @@ int SitUpScore(float count, float good, float bad);
 // for a number beyond the single-precision range.
 float SitUpCount(long double typed);
 
+// A value measured to a tenth as the whole number of its tenths.
+long long Tenths(double value);
+
 // The score of a result measured to a tenth, with norms to a tenth, in whole tenths: exact, so
 // that a score that comes out whole (35,3 см against 56/33 is 10 %) is not a point lower, as in
 // binary fractions. Raises EOverflow when it does not fit 32 bits.

@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ARefusedEntry, testing::Values(
     RefusedCase{"Nothing", 2, {""}, "Количество: ничего не введено. Введите целое число от 0 до 200."},
     RefusedCase{"NotANumber", 3, {"много"}, "«много» — не число"},
     RefusedCase{"AFraction", 2, {"12,5"}, "нужно целое число"},
+    RefusedCase{"ATinyFraction", 2, {"30,0000001"}, "нужно целое число"},
     RefusedCase{"ANegativeCount", 3, {"-1"}, "не может быть отрицательным"},
     RefusedCase{"MoreThanABodyCanDo", 3, {"150"}, "от 0 до 100"},
     RefusedCase{"TooFinelyMeasured", 4, {"41,25"}, "одного знака"},
