@@ -45,8 +45,9 @@ TFieldReading Refused(const TEntryField& field, const std::string& problem)
 }
 
 // The decimals of a number as typed, one that StrToFloatDef reads: the digits after the
-// separator less the exponent ("4,15e1" has one, "3e1" none). Counted on the text, since the
-// value read cannot tell 30 from "30,0000001".
+// separator less the exponent ("4,15e1" has one, "3e1" none). Counted on the text, not on the
+// value read: a binary fraction holds no decimal digits, and a tolerance for its error let
+// "30,0000001" pass for a whole number.
 long long TypedDecimals(const std::string& typed)
 {
     const std::size_t exponent = typed.find_first_of("eE");
