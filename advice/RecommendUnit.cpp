@@ -86,12 +86,13 @@ std::string Coloured(const std::string& colour, const std::string& text, const s
     return "<span style=\"color:" + colour + "; font-weight:bold" + more + "\">" + text + "</span>";
 }
 
-// The test's name in its chart colour, the band's heading and the day of the result.
+// The test's name in its chart colour, the band's heading (none without norms) and the day of the
+// result.
 std::string SectionHeading(const TAdvisedTest& test, const char* heading, TDateTime day)
 {
     return "<p style=\"margin-top:14px\">" + Coloured(test.Advice->Colour, test.Name, "; font-size:14px") +
-           "&nbsp;&nbsp; " + Coloured("#333333", heading) + "&nbsp;&nbsp; <span style=\"color:#707070\">" +
-           DateToStr(day) + "</span></p>";
+           (heading ? "&nbsp;&nbsp; " + Coloured("#333333", heading) : std::string()) +
+           "&nbsp;&nbsp; <span style=\"color:#707070\">" + DateToStr(day) + "</span></p>";
 }
 
 std::string PlanHtml(const TBandAdvice& advice)
@@ -471,16 +472,16 @@ void TRecommendations::ShowAdvice()
 std::string TRecommendations::SectionOf(const TAdvisedTest& test, const TResultRecord& latest,
                                         const std::string& whom) const
 {
-    const TTestAdvice& advice = *test.Advice;
-    const TBandAdvice& band = advice.Bands[static_cast<int>(BandOf(latest.Result))];
     const std::optional<TNorms>& norms = NormsOf(test);
     const std::string measurement =
         test.Entry ? " (" + MeasurementText(*test.Entry, latest.Value) + ")" : std::string();
+    const std::string result = "Ваш последний результат — " + IntToStr(latest.Result) + " %" + measurement + ". ";
+    if (!norms)
+        return SectionHeading(test, nullptr, latest.Dt) +
+               Paragraph(result + NoNormsText(Age) + ", поэтому результат не с чем сравнить.");
+    const TBandAdvice& band = BandAdvice(test, latest.Result, latest.Value, norms->Good, norms->Bad);
     return SectionHeading(test, band.Heading, latest.Dt) +
-           Paragraph("Ваш последний результат — " + IntToStr(latest.Result) + " %" + measurement + ". " +
-                     (norms ? Filled(band.Meaning, whom, advice, norms->Good, norms->Bad)
-                            : NoNormsText(Age) + ", поэтому результат не с чем сравнить.")) +
-           PlanHtml(band);
+           Paragraph(result + Filled(band.Meaning, whom, *test.Advice, norms->Good, norms->Bad)) + PlanHtml(band);
 }
 
 std::string TRecommendations::InvitationTo(const TAdvisedTest& test, const std::string& whom) const

@@ -9,6 +9,7 @@
 #include "app/Words.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
+#include "situp/SitUpScore.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ const TTestAdvice kSitUps = {
     "прочтите, как его выполнять, и за одну минуту сделайте столько подъёмов туловища, сколько "
     "сможете.",
     kNormsForWhom,
+    2,
     {{"Самое время начать",
       "Это меньше нижней границы нормы для {whom}: {bad}. Не огорчайтесь: мышцы живота быстро "
       "откликаются на регулярные занятия, и уже через несколько недель результат станет заметно "
@@ -61,6 +63,7 @@ const TTestAdvice kPushUps = {
     "Пройдите тест «Отжимания».",
     "Выберите его в списке тестов главного окна и отожмитесь подряд столько раз, сколько сможете.",
     kNormsForWhom,
+    2,
     {{"Начните с лёгкого варианта",
       "Это меньше нижней границы нормы для {whom}: {bad}. Сила рук и плеч растёт быстро, если "
       "заниматься понемногу, но регулярно.",
@@ -96,6 +99,7 @@ const TTestAdvice kStandUps = {
     "Выберите его в списке тестов главного окна и за одну минуту встаньте со стула столько раз, "
     "сколько сможете.",
     kNormsForWhom,
+    2,
     {{"Ногам нужна нагрузка",
       "Это меньше нижней границы нормы для {whom}: {bad}. Сильные ноги — это уверенная походка "
       "и лёгкость на лестнице, и простые упражнения быстро их укрепляют.",
@@ -133,6 +137,7 @@ const TTestAdvice kFlexibility = {
     "Выберите его в списке тестов главного окна, разомнитесь и плавно потянитесь вперёд — "
     "запишите лучшую из трёх попыток.",
     kNormsForWhom,
+    2,
     {{"Гибкость можно вернуть",
       "Это меньше нижней границы нормы для {whom}: {bad}. Мышцы спины и задней поверхности бёдер "
       "охотно становятся эластичнее от ежедневной спокойной растяжки.",
@@ -173,6 +178,7 @@ const TTestAdvice kRuffier = {
     "приседаний и в конце первой минуты отдыха.",
     "0 % — это {bad}, а 100 % — {good}: чем меньше индекс, тем лучше сердце справляется с "
     "нагрузкой.",
+    3,
     {{"Покажитесь врачу",
       "Индекс выше 15: сердце плохо справляется с нагрузкой. Прежде чем начинать тренировки, "
       "покажитесь врачу, расскажите о результате пробы и спросите, какая нагрузка Вам подходит.",
@@ -188,6 +194,13 @@ const TTestAdvice kRuffier = {
       {"Понедельник, среда, пятница: 30 минут быстрой ходьбы или спокойной езды на велосипеде — "
        "в таком темпе, чтобы можно было разговаривать.",
        "Вторник и суббота: 20–30 минут плавания или прогулки; по лестнице — пешком.",
+       "Четверг и воскресенье: отдых."}},
+     {"Средний результат",
+      "Индекс от 5 до 10: сердце справляется с нагрузкой, но ему есть куда расти. Индекс 5 и "
+      "меньше — это уже хороший результат, и регулярная аэробная нагрузка приблизит Вас к нему.",
+      {"Понедельник, среда, пятница: 30–40 минут быстрой ходьбы, велосипеда или плавания; последние "
+       "10 минут — чуть быстрее, но так, чтобы можно было разговаривать.",
+       "Вторник и суббота: 30 минут прогулки; по лестнице — пешком.",
        "Четверг и воскресенье: отдых."}},
      {"Хороший результат",
       "Сердце хорошо справляется с нагрузкой. Отличный результат — {good} и меньше, и регулярные "
@@ -215,6 +228,31 @@ const TTestAdvice* AdviceOfFurther(int id)
     throw Exception("Нет советов для теста с номером " + IntToStr(id));
 }
 
+// How far a result is from the weak end of the norm toward the excellent one: Above / Span of the
+// way. Span is 0 for norms whose ends coincide, where a result is below them or at the top.
+struct TPlace {
+    long long Above;
+    long long Span;
+};
+
+// In whole tenths, so that a measurement is placed exactly, whichever way its norm runs (the
+// Ruffier index is better the lower it is).
+TPlace PlaceOfMeasurement(double measurement, double good, double bad)
+{
+    const long long toward = good < bad ? -1 : 1;
+    return {(Tenths(measurement) - Tenths(bad)) * toward, (Tenths(good) - Tenths(bad)) * toward};
+}
+
+// 0 below the norm, 1 to `parts` within it, parts + 1 at its excellent end or beyond.
+std::size_t BandIndex(TPlace place, int parts)
+{
+    if (place.Above < 0)
+        return 0;
+    if (place.Above >= place.Span)
+        return parts + 1;
+    return 1 + place.Above * parts / place.Span;
+}
+
 std::vector<TAdvisedTest> MakeTests()
 {
     std::vector<TAdvisedTest> tests = {{1, "Сит-Ап тест", "SitUpTest", std::nullopt, &kSitUps}};
@@ -224,17 +262,6 @@ std::vector<TAdvisedTest> MakeTests()
 }
 
 } // namespace
-
-Band BandOf(int score)
-{
-    if (score < 0)
-        return Band::BelowNorm;
-    if (score < 50)
-        return Band::Lower;
-    if (score < 100)
-        return Band::Upper;
-    return Band::Excellent;
-}
 
 const std::vector<TAdvisedTest>& AdvisedTests()
 {
@@ -248,6 +275,13 @@ const TAdvisedTest* AdvisedTest(int id)
         if (test.Id == id)
             return &test;
     return nullptr;
+}
+
+const TBandAdvice& BandAdvice(const TAdvisedTest& test, int score, double measurement, double good, double bad)
+{
+    const TTestAdvice& advice = *test.Advice;
+    const TPlace place = test.Entry ? PlaceOfMeasurement(measurement, good, bad) : TPlace{score, 100};
+    return advice.Bands.at(BandIndex(place, advice.NormParts));
 }
 
 std::string CountText(double count)

@@ -12,11 +12,6 @@
 
 #include "battery/TestTable.h"
 
-// Where a score falls: below the norm, its lower half, its upper half, at or above 100 %.
-enum class Band { BelowNorm, Lower, Upper, Excellent };
-
-Band BandOf(int score);
-
 struct TBandAdvice {
     const char* Heading;
     const char* Meaning;  // what the latest score says against the norms
@@ -40,7 +35,13 @@ struct TTestAdvice {
     const char* InvitationLead; // in bold, for a test not taken yet
     const char* Invitation;     // after the lead
     const char* NormsSentence;  // the norms in words, after the invitation
-    TBandAdvice Bands[4];       // by Band
+    // The norm from Bad to Good is split into this many equal parts: halves for the tests whose
+    // norms depend on age and sex, thirds for the Ruffier index (15 to 10 weak, 10 to 5 average,
+    // 5 to 0 good).
+    int NormParts;
+    // From the worst up: below the norm (worse than Bad), one for each part, at Good or better.
+    // A result on the line between two takes the better.
+    std::vector<TBandAdvice> Bands;
 };
 
 struct TAdvisedTest {
@@ -56,6 +57,11 @@ const std::vector<TAdvisedTest>& AdvisedTests();
 
 // The test of that TestID, or nullptr for an id that is none of them.
 const TAdvisedTest* AdvisedTest(int id);
+
+// The advice for a result of the test against its norms. A sit-up row keeps only its score, which
+// decides; a further test's measurement is placed against the norms itself, since its truncated
+// score puts 40,9 см against a weak norm of 41 at 0 %, inside the norm.
+const TBandAdvice& BandAdvice(const TAdvisedTest& test, int score, double measurement, double good, double bad);
 
 // A norm's number as people write it: 45, or 17,5 with the locale's separator.
 std::string CountText(double count);

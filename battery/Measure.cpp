@@ -1,6 +1,6 @@
 #include "battery/Measure.h"
 
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 
 #include "app/Words.h"
@@ -44,10 +44,25 @@ TFieldReading Refused(const TEntryField& field, const std::string& problem)
     return {std::nullopt, field.Name + ": " + problem + ". Введите " + WhatToType(field) + "."};
 }
 
-bool HasAtMostDecimals(long double value, int decimals)
+// The decimals of a number as typed, one that StrToFloatDef reads: the digits after the
+// separator less the exponent ("4,15e1" has one, "3e1" none). Counted on the text, not on the
+// value read: a binary fraction holds no decimal digits, and a tolerance for its error let
+// "30,0000001" pass for a whole number.
+long long TypedDecimals(const std::string& typed)
 {
-    const long double scaled = value * std::pow(10.0L, decimals);
-    return std::fabs(scaled - std::round(scaled)) < 1e-6L;
+    const std::size_t exponent = typed.find_first_of("eE");
+    const std::string mantissa = typed.substr(0, exponent);
+    const std::size_t separator = mantissa.find(FormatSettings.DecimalSeparator);
+    const long long fraction = separator == std::string::npos ? 0 : mantissa.size() - separator - 1;
+    if (exponent == std::string::npos)
+        return fraction;
+    // An exponent too long for a number is one no field takes either way.
+    constexpr long long kFar = 1000000;
+    long long shift = 0;
+    for (const char c : typed.substr(exponent + 1))
+        if (c >= '0' && c <= '9')
+            shift = std::min(kFar, shift * 10 + (c - '0'));
+    return typed.find('-', exponent) == std::string::npos ? fraction - shift : fraction + shift;
 }
 
 } // namespace
@@ -60,7 +75,7 @@ TFieldReading ReadField(const TEntryField& field, const std::string& text)
     const long double value = StrToFloatDef(typed, NAN);
     if (std::isnan(value))
         return Refused(field, "«" + typed + "» — не число");
-    if (!HasAtMostDecimals(value, field.Decimals))
+    if (TypedDecimals(typed) > field.Decimals)
         return Refused(field, field.Decimals == 0 ? "нужно целое число, без дробной части"
                                                   : "достаточно одного знака после запятой");
     if (value < 0 && field.Min >= 0)
@@ -91,11 +106,4 @@ std::string MeasurementText(TEntryKind kind, double value)
         return "индекс" + std::string(kNoBreakSpace) + Fixed(value, 1);
     }
     return {};
-}
-
-std::string SqlNumber(double value)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
 }

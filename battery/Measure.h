@@ -24,6 +24,3 @@ double Measurement(TEntryKind kind, const std::vector<double>& values);
 // "31 раз" (with the plural Russian takes), "41,5 см", "индекс 8,0": the locale's separator, and
 // a no-break space between the number and its unit.
 std::string MeasurementText(TEntryKind kind, double value);
-
-// A number in SQL: digits with a point, as short as reads back the same.
-std::string SqlNumber(double value);

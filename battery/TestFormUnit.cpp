@@ -6,6 +6,7 @@
 #include "battery/EntryDlgUnit.h"
 #include "battery/HistoryFormUnit.h"
 #include "battery/Measure.h"
+#include "data/SqlLiterals.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "situp/SitUpScore.h"
@@ -15,17 +16,6 @@ TTestForm* TestForm = nullptr;
 namespace {
 
 const TFont kRegular{.Bold = false};
-
-std::string DayLiteral(const std::string& day)
-{
-    return "DateValue(\"" + day + "\")";
-}
-
-// The rows of one test of one user.
-std::string OfTest(const TTestInfo& test)
-{
-    return "TestID=" + IntToStr(test.Id) + " AND UserID=" + Main->UserID;
-}
 
 } // namespace
 
@@ -104,8 +94,7 @@ void TTestForm::FormShow(QObject*)
 void TTestForm::ShowLastResult()
 {
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT Result, Value, Dt FROM TestResults WHERE " + OfTest(*test_) +
-                  " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + OfTest(*test_) + ")");
+    query->Select(LatestResultStatement(*test_, Main->UserID, "Result, Value, Dt"));
     const bool passed = !query->Eof();
     if (passed) {
         Image4->SetPicture(Main->OkImg->Picture());
@@ -124,20 +113,14 @@ void TTestForm::ShowLastResult()
 
 int TTestForm::CalcResult(double measurement)
 {
-    unsigned short year = 0, month = 0, day = 0;
-    DecodeDate(Now(), year, month, day);
-    TSQLQuery* query = Main->Query;
-    query->Select("SELECT Good, Bad FROM " + test_->NormsTable + " WHERE ((Age=" +
-                  IntToStr(year - Main->UserYear) + ") AND (Sex=" + IntToStr(Main->UserSex) + "))");
-    const float good = static_cast<float>(query->FieldAsFloat("Good"));
-    const float bad = static_cast<float>(query->FieldAsFloat("Bad"));
-    query->CloseQuery();
-    return SitUpScore(static_cast<float>(measurement), good, bad);
+    const TNorms norms = NormsToday(*Main->Query, test_->NormsTable, Main->UserYear, Main->UserSex);
+    Main->Query->CloseQuery();
+    return ScoreInTenths(measurement, norms.Good, norms.Bad);
 }
 
 bool TTestForm::StoreResult(int score, double measurement)
 {
-    const std::string day = DayLiteral(DateToStr(Now()));
+    const std::string day = DayLiteral(Now());
     const std::string test = IntToStr(test_->Id), user = Main->UserID;
     const std::string result = IntToStr(score), value = SqlNumber(measurement);
     TSQLQuery* query = Main->Query;

@@ -59,14 +59,18 @@ const TTestInfo& FurtherTest(int id)
     throw Exception("Нет теста с номером " + IntToStr(id));
 }
 
+std::string LatestResultStatement(const TTestInfo& test, const std::string& userId, const std::string& columns)
+{
+    const std::string rows = "TestID=" + IntToStr(test.Id) + " AND UserID=" + userId;
+    return "SELECT " + columns + " FROM TestResults WHERE " + rows +
+           " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + rows + ")";
+}
+
 std::string LatestResultsStatement(const std::string& userId)
 {
     std::string sql;
-    for (const TTestInfo& test : kTests) {
-        const std::string rows = "TestID=" + IntToStr(test.Id) + " AND UserID=" + userId;
-        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT TestID, Result, Dt FROM TestResults WHERE ") +
-               rows + " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + rows + ")";
-    }
+    for (const TTestInfo& test : kTests)
+        sql += (sql.empty() ? "" : " UNION ALL ") + LatestResultStatement(test, userId, "TestID, Result, Dt");
     return sql;
 }
 

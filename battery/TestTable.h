@@ -41,7 +41,9 @@ const std::vector<TTestInfo>& FurtherTests();
 const TTestInfo& FurtherTest(int id);
 
 // The statements about the tests' results that more than one place sends.
-// Each further test's latest row of the user (TestID, Result, Dt), found through the key.
+// The columns of the test's latest row of the user, found through the key.
+std::string LatestResultStatement(const TTestInfo& test, const std::string& userId, const std::string& columns);
+// Each further test's latest row of the user (TestID, Result, Dt), in one statement.
 std::string LatestResultsStatement(const std::string& userId);
 // Every row of one test of the user, newest first (Result, Value, Dt).
 std::string HistoryStatement(const TTestInfo& test, const std::string& userId);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/EmbeddedFiles.h"
+#include "data/SqlLiterals.h"
 #include "platform/ado/ADODB.h"
 
 namespace {
@@ -48,13 +49,6 @@ bool ReadNumber(std::string_view text, Number& value)
 {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
-}
-
-std::string SqlNumber(double value)
-{
-    char buffer[64];
-    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
 std::string NormsRowsSql(const NormsTable& norms)

@@ -3,6 +3,7 @@
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
+#include "data/SqlLiterals.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 #include "situp/InputResDlgUnit.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr long double kNotANumber = -13;
 
 const TFont kRegular{.Bold = false};
-
-std::string DayLiteral(const std::string& day)
-{
-    return "DateValue(\"" + day + "\")";
-}
 
 } // namespace
 
@@ -106,15 +102,8 @@ void TSitUp::ShowLastResult()
 
 int TSitUp::CalcResult(float count)
 {
-    unsigned short year = 0, month = 0, day = 0;
-    DecodeDate(Now(), year, month, day);
-    const int age = year - Main->UserYear;
-    TSQLQuery* query = Main->Query;
-    query->Select("SELECT Good, Bad FROM SitUpTest WHERE ((Age=" + IntToStr(age) + ") AND (Sex=" +
-                  IntToStr(Main->UserSex) + "))");
-    const float good = static_cast<float>(query->FieldAsFloat("Good"));
-    const float bad = static_cast<float>(query->FieldAsFloat("Bad"));
-    return SitUpScore(count, good, bad);
+    const TNorms norms = NormsToday(*Main->Query, "SitUpTest", Main->UserYear, Main->UserSex);
+    return SitUpScore(count, static_cast<float>(norms.Good), static_cast<float>(norms.Bad));
 }
 
 void TSitUp::SpeedButton1Click(QObject*)
@@ -125,7 +114,7 @@ void TSitUp::SpeedButton1Click(QObject*)
     if (count == static_cast<float>(kNotANumber))
         return;
     const int score = CalcResult(count);
-    const std::string day = DayLiteral(DateToStr(Now()));
+    const std::string day = DayLiteral(Now());
     const std::string user = Main->UserID;
     TSQLQuery* query = Main->Query;
     query->Select("SELECT Result FROM TestResults WHERE ((TestID=1) AND (UserID=" + user +

@@ -248,7 +248,7 @@ TEST_F(RecommendTest, EachTakenTestHasItsSectionFirstAndEveryOtherAnInvitation)
             return n;
         };
         EXPECT_THAT(advice, HasSubstr("Ваш последний результат — 59 %. Для мужчины 25 лет это выше середины нормы."));
-        EXPECT_THAT(advice, HasSubstr("Ваш последний результат — 46 % (индекс 8,0). Сердце справляется"));
+        EXPECT_THAT(advice, HasSubstr("Ваш последний результат — 46 % (индекс 8,0). Индекс от 5 до 10"));
         EXPECT_THAT(advice, HasSubstr("01.03.2006")) << "the day of each latest result";
         EXPECT_THAT(advice, HasSubstr("02.03.2006"));
         EXPECT_EQ(count("План на неделю"), 2);
@@ -372,17 +372,17 @@ struct SectionCase {
     int test;
     int score;
     double value;
+    double older;                    // an older result in another band: only the latest counts
     std::vector<std::string> shown;  // heading, measurement, meaning, plan
     bool doctor;                     // whether the advice is to see a doctor first
 };
 
 class SectionTest : public RecommendTest, public ::testing::WithParamInterface<SectionCase> {};
 
-TEST_P(SectionTest, TheLatestScoreOfTheTestChoosesItsAdviceAndPlan)
+TEST_P(SectionTest, TheLatestResultOfTheTestChoosesItsAdviceAndPlan)
 {
     const SectionCase& c = GetParam();
-    // An older result of another band: only the latest counts.
-    AddResult(7, "2006-02-01", c.score >= 50 ? -50 : 150, c.test, c.value);
+    AddResult(7, "2006-02-01", c.score >= 50 ? -50 : 150, c.test, c.older);
     AddResult(7, "2006-03-01", c.score, c.test, c.value);
     InRecommendations([&c](TRecommendations& window) {
         const std::string advice = AdviceOf(window);
@@ -395,26 +395,44 @@ TEST_P(SectionTest, TheLatestScoreOfTheTestChoosesItsAdviceAndPlan)
     });
 }
 
+// The measurement decides, not its truncated score: 32,9 см scores 0 % against the man's norm of
+// 33 and is below it all the same. The Ruffier index is rated as its instructions rate it: 0 and
+// less excellent, to 5 good, to 10 average, to 15 weak, above 15 a doctor's matter; on a line
+// between two bands the better.
 INSTANTIATE_TEST_SUITE_P(Bands, SectionTest, ::testing::Values(
-    SectionCase{"PushUpsInTheLowerHalf", 2, 20, 20,
+    SectionCase{"PushUpsInTheLowerHalf", 2, 20, 20, 40,
                 {"Хорошее начало — есть куда расти", "Ваш последний результат — 20 % (20 раз).",
                  "ближе к её нижней границе (16 отжиманий), чем к отличному результату (36 отжиманий)",
                  "4 подхода по 6–10 отжиманий"},
                 false},
-    SectionCase{"StandUpsExcellent", 3, 100, 57,
+    SectionCase{"StandUpsExcellent", 3, 100, 57, 30,
                 {"Отличный результат!", "(57 раз)", "отличный уровень: 57 вставаний за минуту и больше",
                  "приседаний"},
                 false},
-    SectionCase{"FlexibilityBelowTheNorm", 4, -8, 31,
+    SectionCase{"FlexibilityBelowTheNorm", 4, -8, 31, 60,
                 {"Гибкость можно вернуть", "(31,0 см)", "нижней границы нормы для мужчины 25 лет: 33 см",
                  "Каждый день после 5 минут разминки"},
                 false},
-    SectionCase{"RuffierInTheUpperHalf", 5, 60, 6,
-                {"Хороший результат", "(индекс 6,0)", "Отличный результат — индекс 0 и меньше",
-                 "бега трусцой"},
+    SectionCase{"FlexibilityATenthBelowTheNorm", 4, 0, 32.9, 60,
+                {"Гибкость можно вернуть", "(32,9 см)", "нижней границы нормы для мужчины 25 лет: 33 см"}, false},
+    SectionCase{"FlexibilityAtTheNorm", 4, 0, 33, 20,
+                {"Хорошее начало — есть куда расти", "(33,0 см)", "в пределах нормы"}, false},
+    SectionCase{"RuffierExcellentAtIndex0", 5, 100, 0, 12,
+                {"Отличный результат!", "(индекс 0,0)", "Это индекс 0 и меньше"}, false},
+    SectionCase{"RuffierGood", 5, 73, 4, 12,
+                {"Хороший результат", "(индекс 4,0)", "Сердце хорошо справляется с нагрузкой",
+                 "Отличный результат — индекс 0 и меньше", "бега трусцой"},
                 false},
-    SectionCase{"RuffierAtIndex15", 5, 0, 15, {"Сердцу не хватает тренировки", "(индекс 15,0)"}, false},
-    SectionCase{"RuffierAboveIndex15", 5, -1, 15.1,
+    SectionCase{"RuffierGoodAtIndex5", 5, 66, 5, 12, {"Сердце хорошо справляется с нагрузкой"}, false},
+    SectionCase{"RuffierAverage", 5, 52, 7.2, 2,
+                {"Средний результат", "(индекс 7,2)", "Индекс от 5 до 10",
+                 "последние 10 минут — чуть быстрее"},
+                false},
+    SectionCase{"RuffierAverageAtIndex10", 5, 33, 10, 2, {"Средний результат", "(индекс 10,0)"}, false},
+    SectionCase{"RuffierWeak", 5, 13, 13, 2,
+                {"Сердцу не хватает тренировки", "(индекс 13,0)", "спокойной езды на велосипеде"}, false},
+    SectionCase{"RuffierWeakAtIndex15", 5, 0, 15, 2, {"Сердцу не хватает тренировки", "(индекс 15,0)"}, false},
+    SectionCase{"RuffierAboveIndex15", 5, 0, 15.1, 2,
                 {"Покажитесь врачу", "(индекс 15,1)", "Индекс выше 15", "покажитесь врачу"}, true}),
     CaseName());
 
@@ -427,6 +445,7 @@ struct NormsCase {
     int age;
     const char* norms;
     const char* meaning;  // for a latest sit-up score of 30
+    bool banded;          // whether the advice gives a band's heading and plan
 };
 
 class NormsTest : public RecommendTest, public ::testing::WithParamInterface<NormsCase> {};
@@ -443,7 +462,10 @@ TEST_P(NormsTest, AreShownInNumbersForTheAgeAndSex)
     InRecommendations([this, &c](TRecommendations& window) {
         EXPECT_EQ(TakeStatements().at(1), NormsStatement(c.age, c.sex));
         EXPECT_EQ(window.Label_Norms->Caption(), c.norms);
-        EXPECT_THAT(AdviceOf(window), HasSubstr(c.meaning));
+        const std::string advice = AdviceOf(window);
+        EXPECT_THAT(advice, HasSubstr(c.meaning));
+        EXPECT_EQ(advice.find("План на неделю") != std::string::npos, c.banded) << advice;
+        EXPECT_EQ(advice.find("Хорошее начало") != std::string::npos, c.banded) << "the band of a score of 30";
     });
 }
 
@@ -455,7 +477,7 @@ INSTANTIATE_TEST_SUITE_P(People, NormsTest, ::testing::Values(
               "Вставаний со стула за минуту:\n0 % — 41, 100 % — 57\n"
               "Наклон вперёд сидя, см:\n0 % — 33, 100 % — 56\n"
               "Индекс Руфье (чем меньше, тем лучше):\n0 % — 15, 100 % — 0",
-              "Для мужчины 25 лет это в пределах нормы"},
+              "Для мужчины 25 лет это в пределах нормы", true},
     NormsCase{"AWomanOf25", 1981, 0, 25,
               "Женщина, 25 лет.\n"
               "Подъёмов туловища за минуту:\n0 % — 10, 100 % — 40\n"
@@ -463,7 +485,7 @@ INSTANTIATE_TEST_SUITE_P(People, NormsTest, ::testing::Values(
               "Вставаний со стула за минуту:\n0 % — 39, 100 % — 55\n"
               "Наклон вперёд сидя, см:\n0 % — 41, 100 % — 61\n"
               "Индекс Руфье (чем меньше, тем лучше):\n0 % — 15, 100 % — 0",
-              "(10 подъёмов туловища за минуту), чем к отличному результату (40 подъёмов туловища за минуту)"},
+              "(10 подъёмов туловища за минуту), чем к отличному результату (40 подъёмов туловища за минуту)", true},
     NormsCase{"AWomanOf21WithSitUpNormsAlone", 1985, 0, 21,
               "Женщина, 21 год.\n"
               "Подъёмов туловища за минуту:\n0 % — 21, 100 % — 41\n"
@@ -471,7 +493,7 @@ INSTANTIATE_TEST_SUITE_P(People, NormsTest, ::testing::Values(
               "Вставаний со стула за минуту:\nнорм для этого возраста нет\n"
               "Наклон вперёд сидя, см:\nнорм для этого возраста нет\n"
               "Индекс Руфье (чем меньше, тем лучше):\nнорм для этого возраста нет",
-              "Для женщины 21 года это в пределах нормы, но ближе к её нижней границе (21 подъём туловища"},
+              "Для женщины 21 года это в пределах нормы, но ближе к её нижней границе (21 подъём туловища", true},
     NormsCase{"AManOf22WithHalves", 1984, 1, 22,
               "Мужчина, 22 года.\n"
               "Подъёмов туловища за минуту:\n0 % — 22,5, 100 % — 51\n"
@@ -480,9 +502,9 @@ INSTANTIATE_TEST_SUITE_P(People, NormsTest, ::testing::Values(
               "Наклон вперёд сидя, см:\n0 % — 33, 100 % — 55,5\n"
               "Индекс Руфье (чем меньше, тем лучше):\nнорм для этого возраста нет",
               "Для мужчины 22 лет это в пределах нормы, но ближе к её нижней границе (22,5 подъёма туловища за "
-              "минуту), чем к отличному результату (51 подъём туловища за минуту)"},
+              "минуту), чем к отличному результату (51 подъём туловища за минуту)", true},
     NormsCase{"AnAgeWithoutNorms", 1900, 1, 106, "Для возраста 106 лет норм в программе нет.",
-              "Для возраста 106 лет норм в программе нет, поэтому результат не с чем сравнить."}),
+              "Для возраста 106 лет норм в программе нет, поэтому результат не с чем сравнить.", false}),
     CaseName());
 
 TEST_F(RecommendTest, TheAgeIsTheYearsSinceTheYearOfBirthAllYearRound)

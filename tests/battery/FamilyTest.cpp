@@ -66,6 +66,11 @@ struct TakenCase {
     int barWidth;
 };
 
+void PrintTo(const TakenCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class TakingATest : public FamilyTest, public testing::WithParamInterface<TakenCase> {};
 
 TEST_P(TakingATest, StoresTheMeasurementAndScoreAndEveryWindowShowsThem)
@@ -111,16 +116,23 @@ TEST_P(TakingATest, StoresTheMeasurementAndScoreAndEveryWindowShowsThem)
     EXPECT_FALSE(Visible(Main->SitUpResult));
 }
 
+// Away from the middle of the norms, where Good and Bad taken the other way round would score
+// 80, 87, 90, 53 and 8.
 INSTANTIATE_TEST_SUITE_P(Tests, TakingATest, testing::Values(
-    TakenCase{"PushUps", 2, {"26"}, "2|7|50|26.000000|2006-03-05\n", "Ваш результат 50% (26\u00A0раз)",
-              "SELECT Good, Bad FROM PushUpTest WHERE ((Age=25) AND (Sex=1))", 25},
-    TakenCase{"StandUps", 3, {"49"}, "3|7|50|49.000000|2006-03-05\n", "Ваш результат 50% (49\u00A0раз)",
-              "SELECT Good, Bad FROM StandUpTest WHERE ((Age=25) AND (Sex=1))", 25},
-    TakenCase{"Flexibility", 4, {"45,5"}, "4|7|50|45.500000|2006-03-05\n", "Ваш результат 50% (45,5\u00A0см)",
-              "SELECT Good, Bad FROM FlexTest WHERE ((Age=25) AND (Sex=1))", 25},
+    TakenCase{"PushUps", 2, {"20"}, "2|7|20|20.000000|2006-03-05\n", "Ваш результат 20% (20\u00A0раз)",
+              "SELECT Good, Bad FROM PushUpTest WHERE ((Age=25) AND (Sex=1))", 10},
+    // (43 − 41) × 100 / (57 − 41) = 12.5.
+    TakenCase{"StandUps", 3, {"43"}, "3|7|12|43.000000|2006-03-05\n", "Ваш результат 12% (43\u00A0раза)",
+              "SELECT Good, Bad FROM StandUpTest WHERE ((Age=25) AND (Sex=1))", 6},
+    TakenCase{"Flexibility", 4, {"35,5"}, "4|7|10|35.500000|2006-03-05\n", "Ваш результат 10% (35,5\u00A0см)",
+              "SELECT Good, Bad FROM FlexTest WHERE ((Age=25) AND (Sex=1))", 5},
     // (4 × 70 − 200) / 10 = 8.0; (8 − 15) × 100 / (0 − 15) = 46.7: a lower index scores higher.
     TakenCase{"Ruffier", 5, {"18", "30", "22"}, "5|7|46|8.000000|2006-03-05\n", "Ваш результат 46% (индекс\u00A08,0)",
-              "SELECT Good, Bad FROM RuffierTest WHERE ((Age=25) AND (Sex=1))", 23}),
+              "SELECT Good, Bad FROM RuffierTest WHERE ((Age=25) AND (Sex=1))", 23},
+    // (4 × 53 − 200) / 10 = 1.2, exactly 92 %: a tenth of an index is not a binary fraction.
+    TakenCase{"RuffierToATenth", 5, {"15", "22", "16"}, "5|7|92|1.200000|2006-03-05\n",
+              "Ваш результат 92% (индекс\u00A01,2)", "SELECT Good, Bad FROM RuffierTest WHERE ((Age=25) AND (Sex=1))",
+              46}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FamilyTest, OneResultADayAndTheHistoryListsThemNewestFirstWithTheirUnits)
@@ -232,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Entries, ARefusedEntry, testing::Values(
     RefusedCase{"Nothing", 2, {""}, "Количество: ничего не введено. Введите целое число от 0 до 200."},
     RefusedCase{"NotANumber", 3, {"много"}, "«много» — не число"},
     RefusedCase{"AFraction", 2, {"12,5"}, "нужно целое число"},
+    RefusedCase{"ATinyFraction", 2, {"30,0000001"}, "нужно целое число"},
     RefusedCase{"ANegativeCount", 3, {"-1"}, "не может быть отрицательным"},
     RefusedCase{"MoreThanABodyCanDo", 3, {"150"}, "от 0 до 100"},
     RefusedCase{"TooFinelyMeasured", 4, {"41,25"}, "одного знака"},

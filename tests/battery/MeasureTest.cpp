@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "battery/Measure.h"
+#include "data/SqlLiterals.h"
 #include "tests/common/TestDatabase.h"
 
 namespace {
@@ -51,6 +52,13 @@ INSTANTIATE_TEST_SUITE_P(Entries, ReadFieldTest, testing::Values(
     FieldCase{"Nothing", 2, 0, "", NAN, "ничего не введено"},
     FieldCase{"Letters", 2, 0, "abc", NAN, "не число"},
     FieldCase{"AFractionOfACount", 2, 0, "12,5", NAN, "целое число"},
+    // Decimals are counted as typed: the value read cannot tell these from whole numbers.
+    FieldCase{"ATinyFractionOfACount", 2, 0, "30,0000001", NAN, "целое число"},
+    FieldCase{"ATinyFractionOfNoCount", 3, 0, "0,0000001", NAN, "целое число"},
+    FieldCase{"ACountWithADecimalZero", 2, 0, "30,0", NAN, "целое число"},
+    FieldCase{"ACountWithAnExponent", 2, 0, "3e1", 30, ""},
+    FieldCase{"AFractionOfACountWithAnExponent", 2, 0, "3,05e1", NAN, "целое число"},
+    FieldCase{"AFractionOfACountBehindAnExponent", 2, 0, "3e-1", NAN, "целое число"},
     FieldCase{"ANegativeCount", 3, 0, "-3", NAN, "отрицательным"},
     FieldCase{"MorePushUpsThanABodyDoes", 2, 0, "201", NAN, "так не бывает"},
     FieldCase{"MoreStandsThanAMinuteHolds", 3, 0, "101", NAN, "так не бывает"},
@@ -58,6 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Entries, ReadFieldTest, testing::Values(
     FieldCase{"WholeCentimetres", 4, 0, "38", 38, ""},
     FieldCase{"ThePointIsNotTheSeparatorHere", 4, 0, "41.5", NAN, "не число"},
     FieldCase{"HundredthsOfACentimetre", 4, 0, "41,25", NAN, "одного знака"},
+    FieldCase{"ATinyFractionOfACentimetre", 4, 0, "41,50000001", NAN, "одного знака"},
+    FieldCase{"TenthsOfACentimetreWithAnExponent", 4, 0, "4,15e1", 41.5, ""},
     FieldCase{"BeyondTheTape", 4, 0, "80,1", NAN, "так не бывает"},
     FieldCase{"ARestingPulse", 5, 0, "18", 18, ""},
     FieldCase{"APulseTooSlowToBe", 5, 0, "7", NAN, "так не бывает"},

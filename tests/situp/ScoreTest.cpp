@@ -55,6 +55,38 @@ TEST(SitUpScore, AScoreBeyond32BitsIsAnError)
     EXPECT_THROW(SitUpScore(-3e7f, 11, 10), EOverflow);
 }
 
+// The further tests: results and norms to a tenth, scored exactly.
+struct TenthsCase {
+    double good, bad, result;
+    int score;
+};
+
+void PrintTo(const TenthsCase& c, std::ostream* out)
+{
+    *out << c.result << " against " << c.good << "/" << c.bad;
+}
+
+class ScoreInTenthsTest : public ::testing::TestWithParam<TenthsCase> {};
+
+TEST_P(ScoreInTenthsTest, IsTheExactPercentTruncatedTowardZero)
+{
+    const TenthsCase& c = GetParam();
+    EXPECT_EQ(ScoreInTenths(c.result, c.good, c.bad), c.score);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ScoreInTenthsTest, ::testing::Values(
+    // Whole in exact arithmetic, a point lower in single precision.
+    TenthsCase{56, 33, 35.3, 10},                       // flexibility, a man of 25
+    TenthsCase{0, 15, 1.2, 92}, TenthsCase{0, 15, 2.4, 84},  // the Ruffier index
+    TenthsCase{0, 15, 4.8, 68}, TenthsCase{0, 15, 9.6, 36},
+    // Whole numbers, and the sit-up examples whose single-precision quotient truncates lower.
+    TenthsCase{36, 16, 20, 20}, TenthsCase{57, 41, 43, 12}, TenthsCase{45, 10, 31, 60},
+    TenthsCase{35, 0, 21, 60}, TenthsCase{70, 0, 42, 60},
+    // Toward zero on both sides, beyond both ends, and norms whose ends coincide.
+    TenthsCase{56, 33, 32.9, 0}, TenthsCase{56, 33, 30, -13}, TenthsCase{0, 15, 15.1, 0},
+    TenthsCase{0, 15, 16.5, -10}, TenthsCase{0, 15, -5.2, 134}, TenthsCase{56, 33, 80, 204},
+    TenthsCase{55.5, 33, 44.2, 49}, TenthsCase{20, 20, 25, 0}));
+
 TEST(SitUpCount, RefusesNumbersBeyondSinglePrecision)
 {
     EXPECT_EQ(SitUpCount(25.5L), 25.5f);
