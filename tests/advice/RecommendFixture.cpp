@@ -1,8 +1,11 @@
 #include "tests/advice/RecommendFixture.h"
 
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/MainUnit.h"
@@ -86,4 +89,26 @@ std::vector<std::string> RecommendTest::Rows(const std::string& sql) const
 std::string RecommendTest::AdviceOf(const TRecommendations& window)
 {
     return window.AdviceText->toPlainText().toStdString();
+}
+
+std::vector<RecommendTest::DateLabel> RecommendTest::DateLabels(const TRecommendations& window)
+{
+    const QString format = QString::fromStdString(FormatSettings.ShortDateFormat);
+    std::vector<DateLabel> labels;
+    for (const QGraphicsItem* item : window.Chart->scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (text == nullptr || !text->isVisible())
+            continue;
+        const QDate day = QDate::fromString(text->toPlainText(), format);
+        if (day.isValid())
+            labels.push_back({day, text->sceneBoundingRect().center().x()});
+    }
+    std::sort(labels.begin(), labels.end(), [](const DateLabel& a, const DateLabel& b) { return a.x < b.x; });
+    return labels;
+}
+
+double RecommendTest::PlacedX(const TRecommendations& window, const QLineSeries* line, const QPointF& point)
+{
+    QChart* const chart = window.Chart->chart();
+    return chart->mapToScene(chart->mapToPosition(point, const_cast<QLineSeries*>(line))).x();
 }

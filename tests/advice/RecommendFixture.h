@@ -3,6 +3,7 @@
 // 1981, so 25 in March 2006), with the norms of every test for men and women of 25; Вера is
 // user 8.
 
+#include <QDate>
 #include <QLineSeries>
 
 #include <functional>
@@ -31,4 +32,16 @@ protected:
     // The rows of a "select Dt, Result" in the same form.
     std::vector<std::string> Rows(const std::string& sql) const;
     static std::string AdviceOf(const TRecommendations& window);
+
+    // A label of the chart's date axis as drawn: the day it names and where its middle stands
+    // across the view.
+    struct DateLabel {
+        QDate day;
+        double x;
+    };
+    // The date axis' labels left to right, read from what the chart draws; the window must
+    // have been drawn.
+    static std::vector<DateLabel> DateLabels(const TRecommendations& window);
+    // Where across the view the chart puts a point of the line.
+    static double PlacedX(const TRecommendations& window, const QLineSeries* line, const QPointF& point);
 };
