@@ -91,6 +91,17 @@ std::string RecommendTest::AdviceOf(const TRecommendations& window)
     return window.AdviceText->toPlainText().toStdString();
 }
 
+namespace {
+
+// From the chart's scene to the window the chart stands in.
+QPointF InWindow(const TRecommendations& window, const QPointF& inScene)
+{
+    const QWidget* viewport = window.Chart->viewport();
+    return window.Chart->viewportTransform().map(inScene) + QPointF(viewport->mapTo(&window, QPoint(0, 0)));
+}
+
+} // namespace
+
 std::vector<RecommendTest::DateLabel> RecommendTest::DateLabels(const TRecommendations& window)
 {
     const QString format = QString::fromStdString(FormatSettings.ShortDateFormat);
@@ -101,14 +112,19 @@ std::vector<RecommendTest::DateLabel> RecommendTest::DateLabels(const TRecommend
             continue;
         const QDate day = QDate::fromString(text->toPlainText(), format);
         if (day.isValid())
-            labels.push_back({day, text->sceneBoundingRect().center().x()});
+            labels.push_back({day, InWindow(window, text->sceneBoundingRect().center()).x()});
     }
     std::sort(labels.begin(), labels.end(), [](const DateLabel& a, const DateLabel& b) { return a.x < b.x; });
     return labels;
 }
 
-double RecommendTest::PlacedX(const TRecommendations& window, const QLineSeries* line, const QPointF& point)
+qint64 RecommendTest::MomentOf(const std::string& stored)
+{
+    return QDateTime::fromString(QString::fromStdString(stored), Qt::ISODate).toMSecsSinceEpoch();
+}
+
+QPointF RecommendTest::PlaceOf(const TRecommendations& window, const QLineSeries* line, const QPointF& value)
 {
     QChart* const chart = window.Chart->chart();
-    return chart->mapToScene(chart->mapToPosition(point, const_cast<QLineSeries*>(line))).x();
+    return InWindow(window, chart->mapToScene(chart->mapToPosition(value, const_cast<QLineSeries*>(line))));
 }

@@ -34,7 +34,7 @@ protected:
     static std::string AdviceOf(const TRecommendations& window);
 
     // A label of the chart's date axis as drawn: the day it names and where its middle stands
-    // across the view.
+    // across the window.
     struct DateLabel {
         QDate day;
         double x;
@@ -42,6 +42,9 @@ protected:
     // The date axis' labels left to right, read from what the chart draws; the window must
     // have been drawn.
     static std::vector<DateLabel> DateLabels(const TRecommendations& window);
-    // Where across the view the chart puts a point of the line.
-    static double PlacedX(const TRecommendations& window, const QLineSeries* line, const QPointF& point);
+    // The moment a day and time as the database writes them ("2006-03-05", "2006-03-05 18:30:00")
+    // stand for where the test runs, as the chart's time axis counts it.
+    static qint64 MomentOf(const std::string& stored);
+    // Where in the window the chart draws `value` (a moment and a score) on the line's axes.
+    static QPointF PlaceOf(const TRecommendations& window, const QLineSeries* line, const QPointF& value);
 };

@@ -221,12 +221,6 @@ struct DaysCase {
 
 class DateAxisTest : public RecommendTest, public ::testing::WithParamInterface<DaysCase> {};
 
-// The moment a day and time of the database stand for where the test runs.
-qint64 MomentOf(const std::string& stored)
-{
-    return QDateTime::fromString(QString::fromStdString(stored), Qt::ISODate).toMSecsSinceEpoch();
-}
-
 // Sit-up results up to 2 November 2006, the last taken in the evening; the longer histories
 // span the days the clocks go back in many zones (29 October 2006, 30 October 2005) and forward
 // (26 March 2006).
@@ -249,7 +243,7 @@ TEST_P(DateAxisTest, LabelsEachDayOnceAtItsMidnightAndPutsEveryPointOverItsOwnDa
             if (i > 0) {
                 EXPECT_EQ(labels[i - 1].day.daysTo(label.day), step) << "one day, or the same whole number of days, apart";
             }
-            const double midnight = PlacedX(window, window.ZeroLine, QPointF(label.day.startOfDay().toMSecsSinceEpoch(), 0));
+            const double midnight = PlaceOf(window, window.ZeroLine, QPointF(label.day.startOfDay().toMSecsSinceEpoch(), 0)).x();
             EXPECT_NEAR(label.x, midnight, 1.5) << "at the day's midnight";
         }
 
@@ -265,7 +259,8 @@ TEST_P(DateAxisTest, LabelsEachDayOnceAtItsMidnightAndPutsEveryPointOverItsOwnDa
             const qint64 moment = MomentOf(rows[i].substr(0, rows[i].find('|')));
             EXPECT_LE(from, moment) << "within the labelled days";
             EXPECT_LT(moment, to);
-            EXPECT_NEAR(PlacedX(window, sitUps, sitUps->at(int(i))), labels.front().x + (moment - from) * pixelsPerMSec, 1.5);
+            EXPECT_NEAR(PlaceOf(window, sitUps, sitUps->at(int(i))).x(), labels.front().x + (moment - from) * pixelsPerMSec,
+                        1.5);
         }
     });
 }

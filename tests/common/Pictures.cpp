@@ -58,6 +58,11 @@ testing::AssertionResult ShowsText(const QImage& shot, const QLabel* label, cons
 {
     if (label->text().toStdString() != text)
         return testing::AssertionFailure() << "it shows \"" << label->text().toStdString() << "\"";
+    return ShowsTextWhole(shot, label);
+}
+
+testing::AssertionResult ShowsTextWhole(const QImage& shot, const QLabel* label)
+{
     if (testing::AssertionResult whole = ShowsWhole(label); !whole)
         return whole;
     const int wrap = label->wordWrap() ? Qt::TextWordWrap : 0;

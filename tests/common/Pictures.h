@@ -21,8 +21,10 @@ QRect PlaceOf(const QWidget* control);
 // text are blended with what lies under them.
 bool ShowsColourNear(const QImage& shot, QPoint at, const QColor& colour, int radius = 2);
 
-// Whether `label` shows `text` whole in `shot`, the picture of its window: shown, inside every
+// Whether `label` shows its text whole in `shot`, the picture of its window: shown, inside every
 // control it stands in, its lines within its size, and its text's colour drawn in its place.
+testing::AssertionResult ShowsTextWhole(const QImage& shot, const QLabel* label);
+// The same, and the text is `text`.
 testing::AssertionResult ShowsText(const QImage& shot, const QLabel* label, const std::string& text);
 
 // Whether `control` is shown and stands whole inside every control it stands in.
