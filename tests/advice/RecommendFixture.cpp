@@ -4,6 +4,7 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QLegendMarker>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <sstream>
@@ -118,9 +119,13 @@ std::vector<RecommendTest::DateLabel> RecommendTest::DateLabels(const TRecommend
     return labels;
 }
 
-qint64 RecommendTest::MomentOf(const std::string& stored)
+qint64 MomentOf(const std::string& stored)
 {
-    return QDateTime::fromString(QString::fromStdString(stored), Qt::ISODate).toMSecsSinceEpoch();
+    const QStringList parts = QString::fromStdString(stored).split(' ');
+    const QTime time = parts.size() > 1 ? QTime::fromString(parts[1], Qt::ISODate) : QTime(0, 0);
+    // In the zone rather than as local time: a day that a zone's clocks skip whole (Kiritimati's
+    // last of 1994) is no local time, but still counts on from the day before.
+    return QDateTime(QDate::fromString(parts[0], Qt::ISODate), time, QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
 }
 
 QPointF RecommendTest::PlaceOf(const TRecommendations& window, const QLineSeries* line, const QPointF& value)

@@ -14,6 +14,10 @@
 #include "advice/RecommendUnit.h"
 #include "tests/common/WindowsFixture.h"
 
+// The moment a day and time as the database writes them ("2006-03-05", "2006-03-05 18:30:00")
+// stand for where the test runs, as the chart's time axis counts it.
+qint64 MomentOf(const std::string& stored);
+
 class RecommendTest : public WindowsTest {
 protected:
     void SetUp() override;
@@ -42,9 +46,6 @@ protected:
     // The date axis' labels left to right, read from what the chart draws; the window must
     // have been drawn.
     static std::vector<DateLabel> DateLabels(const TRecommendations& window);
-    // The moment a day and time as the database writes them ("2006-03-05", "2006-03-05 18:30:00")
-    // stand for where the test runs, as the chart's time axis counts it.
-    static qint64 MomentOf(const std::string& stored);
     // Where in the window the chart draws `value` (a moment and a score) on the line's axes.
     static QPointF PlaceOf(const TRecommendations& window, const QLineSeries* line, const QPointF& value);
 };

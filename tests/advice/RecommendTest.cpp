@@ -180,7 +180,7 @@ QList<QPointF> ResultPoints(const std::vector<std::string>& rows)
     QList<QPointF> points;
     for (const std::string& row : rows) {
         const QStringList fields = QString::fromStdString(row).split('|');
-        points.append(QPointF(QDateTime::fromString(fields[0], Qt::ISODate).toMSecsSinceEpoch(), fields[1].toDouble()));
+        points.append(QPointF(MomentOf(fields[0].toStdString()), fields[1].toDouble()));
     }
     return points;
 }
