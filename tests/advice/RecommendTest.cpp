@@ -231,8 +231,8 @@ TEST_P(DateAxisTest, LabelsEachDayOnceAtItsMidnightAndPutsEveryPointOverItsOwnDa
     for (int n = c.days - 1; n > 0; n -= c.every)
         AddResult(7, last.addDays(-n).toString(Qt::ISODate).toStdString(), n * 37 % 120 - 10);
     AddResult(7, last.toString(Qt::ISODate).toStdString() + " 18:30:00", 55);
-    InRecommendations([this](TRecommendations& window) {
-        window.grab();
+    InRecommendations([this, &c](TRecommendations& window) {
+        Snapshot(&window, std::string("chart-days-") + c.name);
         const std::vector<DateLabel> labels = DateLabels(window);
         ASSERT_GE(labels.size(), 2u);
         const qint64 step = labels[0].day.daysTo(labels[1].day);
