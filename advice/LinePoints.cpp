@@ -71,6 +71,17 @@ void ChartMoments::LearnOffsetAt(const QDateTime& moment)
                                       : std::numeric_limits<qint64>::max();
 }
 
+LabelledDays DaysToLabel(TDateTime firstResult, TDateTime lastResult, int mostSteps)
+{
+    const int first = static_cast<int>(std::floor(firstResult));
+    const int last = static_cast<int>(std::floor(lastResult));
+    const int pad = std::max(1, (last - first) / 20);
+    const int room = last - first + 2 * pad;
+    const int step = (room + mostSteps - 1) / mostSteps;
+    const int steps = (room + step - 1) / step;
+    return {static_cast<TDateTime>(first - pad - (steps * step - room) / 2), step, steps};
+}
+
 QList<QPointF> PointsToDraw(const QList<QPointF>& points, double left, double right, int columns)
 {
     const double columnsPerX = columns / (right - left);

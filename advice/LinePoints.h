@@ -1,7 +1,7 @@
 #pragma once
-// What a chart's line needs of a long series: the moment of every result, and, since a line
-// drawn across a few hundred pixels cannot show more than a few points in each pixel column, of
-// each column's points only those that decide how the line looks there.
+// What a chart of results over time needs: the moment of every result, the days its date axis
+// labels, and, since a line drawn across a few hundred pixels cannot show more than a few points
+// in each pixel column, of each column's points only those that decide how the line looks there.
 
 #include <QList>
 #include <QPointF>
@@ -27,6 +27,22 @@ private:
     qint64 sharedFrom_ = 0;
     qint64 sharedTo_ = 0;  // none yet
 };
+
+// The days a date axis labels at their midnights: `first` and every `step` days after it,
+// `steps` times.
+struct LabelledDays {
+    TDateTime first;
+    int step;
+    int steps;
+
+    TDateTime Last() const { return first + step * steps; }
+};
+
+// Days from before the first result's day to after the last's, so that every result stands
+// over its own day with room on either side: a day for a short history, a twentieth of its span
+// for a long one. At most `mostSteps` steps of a whole number of days, the spare days shared by
+// both ends.
+LabelledDays DaysToLabel(TDateTime firstResult, TDateTime lastResult, int mostSteps);
 
 // The points of a line in time order, drawn `columns` pixels wide from `left` to `right` (in
 // the points' x): of each pixel column's points the first, the lowest, the highest and the last,

@@ -105,19 +105,12 @@ std::string PlanHtml(const TBandAdvice& advice)
 
 // ---- The chart
 
-// Gives the chart a day on each side of a short history, and a little room around a long one.
-std::pair<QDateTime, QDateTime> DateRange(const QDateTime& first, const QDateTime& last)
-{
-    const qint64 span = first.msecsTo(last);
-    constexpr qint64 kDay = 86400000;
-    const qint64 pad = std::max(kDay, span / 20);
-    return {first.addMSecs(-pad), last.addMSecs(pad)};
-}
+// Six dates fit side by side under the plot.
+constexpr int kMostDaySteps = 5;
 
-void SetLine(QLineSeries* line, const QDateTime& from, const QDateTime& to, double score)
+void SetLine(QLineSeries* line, double from, double to, double score)
 {
-    line->replace(QList<QPointF>{QPointF(from.toMSecsSinceEpoch(), score),
-                                 QPointF(to.toMSecsSinceEpoch(), score)});
+    line->replace(QList<QPointF>{QPointF(from, score), QPointF(to, score)});
 }
 
 QPen DashedPen(const QColor& colour)
@@ -266,9 +259,8 @@ void TRecommendations::MakeChart()
     // The room the legend and the axes' labels leave the plot is known once the chart is laid out.
     QObject::connect(chart, &QChart::plotAreaChanged, this, [this] { FitLinesToPlot(); });
 
-    AxisDate = new QDateTimeAxis;
-    AxisDate->setFormat(QString::fromStdString(FormatSettings.ShortDateFormat));
-    AxisDate->setTickCount(6);
+    AxisDate = new QCategoryAxis;
+    AxisDate->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     AxisScore = new QValueAxis;
     AxisScore->setLabelFormat(QStringLiteral("%d %%"));
     AxisScore->setTickType(QValueAxis::TicksDynamic);
@@ -390,14 +382,26 @@ void TRecommendations::ShowChart()
             marker->setVisible(!points.empty());
     }
     if (!Results.empty()) {
-        const auto [from, to] = DateRange(LocalDateTime(Results.front().Dt), LocalDateTime(Results.back().Dt));
-        AxisDate->setRange(from, to);
-        SetLine(ZeroLine, from, to, 0);
-        SetLine(FullLine, from, to, 100);
+        ShowDays(DaysToLabel(Results.front().Dt, Results.back().Dt, kMostDaySteps), moments);
+        SetLine(ZeroLine, AxisDate->min(), AxisDate->max(), 0);
+        SetLine(FullLine, AxisDate->min(), AxisDate->max(), 100);
         // Room below and above for the lines and the point labels, in steps of 20 %.
         AxisScore->setRange(std::floor((lowest - 20) / 20.0) * 20, std::ceil((highest + 20) / 20.0) * 20);
     }
     FitLinesToPlot();
+}
+
+void TRecommendations::ShowDays(const LabelledDays& days, ChartMoments& moments)
+{
+    for (const QString& label : AxisDate->categoriesLabels())
+        AxisDate->remove(label);
+    // A category's label stands at its end, so the first one ends where the axis begins.
+    AxisDate->setStartValue(moments(days.first - days.step));
+    for (int n = 0; n <= days.steps; ++n) {
+        const TDateTime day = days.first + n * days.step;
+        AxisDate->append(QString::fromStdString(DateToStr(day)), moments(day));
+    }
+    AxisDate->setRange(moments(days.first), moments(days.Last()));
 }
 
 int TRecommendations::PlotColumns() const
@@ -409,8 +413,8 @@ int TRecommendations::PlotColumns() const
 void TRecommendations::FitLinesToPlot()
 {
     const int columns = PlotColumns();
-    const double left = AxisDate->min().toMSecsSinceEpoch();
-    const double right = AxisDate->max().toMSecsSinceEpoch();
+    const double left = AxisDate->min();
+    const double right = AxisDate->max();
     for (std::size_t i = 0; i < TestLines.size(); ++i) {
         const QList<QPointF>& points = TestPoints[i];
         const bool marked = points.size() * kMarkerPixels <= columns;

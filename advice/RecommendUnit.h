@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
+#include <QCategoryAxis>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QTextBrowser>
 #include <QValueAxis>
 
 #include "advice/HistoryFile.h"
+#include "advice/LinePoints.h"
 #include "advice/TestAdvice.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -48,7 +49,8 @@ public:
     std::vector<QLineSeries*> TestLines;
     QLineSeries* ZeroLine;
     QLineSeries* FullLine;
-    QDateTimeAxis* AxisDate;
+    // Labelled with days at their midnights, in the moments the lines' points count.
+    QCategoryAxis* AxisDate;
     QValueAxis* AxisScore;
     TLabel* Label_Empty;
     QTextBrowser* AdviceText;
@@ -70,6 +72,8 @@ private:
     void ReadResults();
     void ReadNorms();
     void ShowChart();
+    // Labels the date axis with the days that `days` names and makes them its range.
+    void ShowDays(const LabelledDays& days, ChartMoments& moments);
     // Gives each test's line what the plot's width can show of its points.
     void FitLinesToPlot();
     // The plot's width in pixels; before the chart is first laid out, the view's, near enough

@@ -1,8 +1,12 @@
 #include "tests/advice/RecommendFixture.h"
 
 #include <QChart>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLegendMarker>
+#include <QTimeZone>
 
+#include <algorithm>
 #include <sstream>
 
 #include "app/MainUnit.h"
@@ -86,4 +90,46 @@ std::vector<std::string> RecommendTest::Rows(const std::string& sql) const
 std::string RecommendTest::AdviceOf(const TRecommendations& window)
 {
     return window.AdviceText->toPlainText().toStdString();
+}
+
+namespace {
+
+// From the chart's scene to the window the chart stands in.
+QPointF InWindow(const TRecommendations& window, const QPointF& inScene)
+{
+    const QWidget* viewport = window.Chart->viewport();
+    return window.Chart->viewportTransform().map(inScene) + QPointF(viewport->mapTo(&window, QPoint(0, 0)));
+}
+
+} // namespace
+
+std::vector<RecommendTest::DateLabel> RecommendTest::DateLabels(const TRecommendations& window)
+{
+    const QString format = QString::fromStdString(FormatSettings.ShortDateFormat);
+    std::vector<DateLabel> labels;
+    for (const QGraphicsItem* item : window.Chart->scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsTextItem*>(item);
+        if (text == nullptr || !text->isVisible())
+            continue;
+        const QDate day = QDate::fromString(text->toPlainText(), format);
+        if (day.isValid())
+            labels.push_back({day, InWindow(window, text->sceneBoundingRect().center()).x()});
+    }
+    std::sort(labels.begin(), labels.end(), [](const DateLabel& a, const DateLabel& b) { return a.x < b.x; });
+    return labels;
+}
+
+qint64 MomentOf(const std::string& stored)
+{
+    const QStringList parts = QString::fromStdString(stored).split(' ');
+    const QTime time = parts.size() > 1 ? QTime::fromString(parts[1], Qt::ISODate) : QTime(0, 0);
+    // In the zone rather than as local time: a day that a zone's clocks skip whole (Kiritimati's
+    // last of 1994) is no local time, but still counts on from the day before.
+    return QDateTime(QDate::fromString(parts[0], Qt::ISODate), time, QTimeZone::systemTimeZone()).toMSecsSinceEpoch();
+}
+
+QPointF RecommendTest::PlaceOf(const TRecommendations& window, const QLineSeries* line, const QPointF& value)
+{
+    QChart* const chart = window.Chart->chart();
+    return InWindow(window, chart->mapToScene(chart->mapToPosition(value, const_cast<QLineSeries*>(line))));
 }

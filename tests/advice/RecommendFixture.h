@@ -3,6 +3,7 @@
 // 1981, so 25 in March 2006), with the norms of every test for men and women of 25; Вера is
 // user 8.
 
+#include <QDate>
 #include <QLineSeries>
 
 #include <functional>
@@ -12,6 +13,10 @@
 
 #include "advice/RecommendUnit.h"
 #include "tests/common/WindowsFixture.h"
+
+// The moment a day and time as the database writes them ("2006-03-05", "2006-03-05 18:30:00")
+// stand for where the test runs, as the chart's time axis counts it.
+qint64 MomentOf(const std::string& stored);
 
 class RecommendTest : public WindowsTest {
 protected:
@@ -31,4 +36,16 @@ protected:
     // The rows of a "select Dt, Result" in the same form.
     std::vector<std::string> Rows(const std::string& sql) const;
     static std::string AdviceOf(const TRecommendations& window);
+
+    // A label of the chart's date axis as drawn: the day it names and where its middle stands
+    // across the window.
+    struct DateLabel {
+        QDate day;
+        double x;
+    };
+    // The date axis' labels left to right, read from what the chart draws; the window must
+    // have been drawn.
+    static std::vector<DateLabel> DateLabels(const TRecommendations& window);
+    // Where in the window the chart draws `value` (a moment and a score) on the line's axes.
+    static QPointF PlaceOf(const TRecommendations& window, const QLineSeries* line, const QPointF& value);
 };

@@ -98,8 +98,8 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
         EXPECT_THAT(window.FullLine->name().toStdString(), HasSubstr("100 %"));
         EXPECT_LE(window.AxisScore->min(), -16);
         EXPECT_GE(window.AxisScore->max(), 100);
-        EXPECT_LE(window.AxisDate->min(), QDateTime(QDate(2006, 2, 10), QTime(0, 0)));
-        EXPECT_GE(window.AxisDate->max(), QDateTime(QDate(2006, 3, 5), QTime(18, 30)));
+        EXPECT_LE(window.AxisDate->min(), QDateTime(QDate(2006, 2, 10), QTime(0, 0)).toMSecsSinceEpoch());
+        EXPECT_GE(window.AxisDate->max(), QDateTime(QDate(2006, 3, 5), QTime(18, 30)).toMSecsSinceEpoch());
 
         EXPECT_EQ(window.Label_Score->Caption(), "Сит-Ап тест\n-16 % (05.03.2006)") << "the latest by date";
     });
@@ -180,7 +180,7 @@ QList<QPointF> ResultPoints(const std::vector<std::string>& rows)
     QList<QPointF> points;
     for (const std::string& row : rows) {
         const QStringList fields = QString::fromStdString(row).split('|');
-        points.append(QPointF(QDateTime::fromString(fields[0], Qt::ISODate).toMSecsSinceEpoch(), fields[1].toDouble()));
+        points.append(QPointF(MomentOf(fields[0].toStdString()), fields[1].toDouble()));
     }
     return points;
 }
@@ -198,8 +198,8 @@ TEST_F(RecommendTest, ALongHistoryIsDrawnThroughWhatEachPixelColumnShowsAndWitho
     InRecommendations([this](TRecommendations& window) {
         window.grab();
         const QRectF plot = window.Chart->chart()->plotArea();
-        const double left = window.AxisDate->min().toMSecsSinceEpoch();
-        const double right = window.AxisDate->max().toMSecsSinceEpoch();
+        const double left = window.AxisDate->min();
+        const double right = window.AxisDate->max();
         QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
         EXPECT_TRUE(DrawsAlike(ResultPoints(Rows(PointsOfTest(1))), sitUps->points(), left, right,
                                static_cast<int>(std::ceil(plot.width()))));
@@ -210,6 +210,68 @@ TEST_F(RecommendTest, ALongHistoryIsDrawnThroughWhatEachPixelColumnShowsAndWitho
         EXPECT_TRUE(pushUps->pointsVisible());
     });
 }
+
+// ---- The date axis
+
+struct DaysCase {
+    const char* name;
+    int days;   // from the first result's day to the last's, both counted
+    int every;  // days between results
+};
+
+class DateAxisTest : public RecommendTest, public ::testing::WithParamInterface<DaysCase> {};
+
+// Sit-up results up to 2 November 2006, the last taken in the evening; the longer histories
+// span the days the clocks go back in many zones (29 October 2006, 30 October 2005) and forward
+// (26 March 2006).
+TEST_P(DateAxisTest, LabelsEachDayOnceAtItsMidnightAndPutsEveryPointOverItsOwnDay)
+{
+    const DaysCase& c = GetParam();
+    const QDate last(2006, 11, 2);
+    for (int n = c.days - 1; n > 0; n -= c.every)
+        AddResult(7, last.addDays(-n).toString(Qt::ISODate).toStdString(), n * 37 % 120 - 10);
+    AddResult(7, last.toString(Qt::ISODate).toStdString() + " 18:30:00", 55);
+    InRecommendations([this, &c](TRecommendations& window) {
+        Snapshot(&window, std::string("chart-days-") + c.name);
+        const std::vector<DateLabel> labels = DateLabels(window);
+        ASSERT_GE(labels.size(), 2u);
+        const qint64 step = labels[0].day.daysTo(labels[1].day);
+        EXPECT_GE(step, 1);
+        for (std::size_t i = 0; i < labels.size(); ++i) {
+            const DateLabel& label = labels[i];
+            SCOPED_TRACE(label.day.toString(Qt::ISODate).toStdString());
+            if (i > 0) {
+                EXPECT_EQ(labels[i - 1].day.daysTo(label.day), step) << "one day, or the same whole number of days, apart";
+            }
+            const double midnight = PlaceOf(window, window.ZeroLine, QPointF(label.day.startOfDay().toMSecsSinceEpoch(), 0)).x();
+            EXPECT_NEAR(label.x, midnight, 1.5) << "at the day's midnight";
+        }
+
+        // Where the labels put a moment: along the straight line through the first and last.
+        const qint64 from = labels.front().day.startOfDay().toMSecsSinceEpoch();
+        const qint64 to = labels.back().day.startOfDay().toMSecsSinceEpoch();
+        const double pixelsPerMSec = (labels.back().x - labels.front().x) / double(to - from);
+        QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
+        const std::vector<std::string> rows = Rows(PointsOfTest(1));
+        ASSERT_EQ(sitUps->count(), static_cast<int>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE(rows[i]);
+            const qint64 moment = MomentOf(rows[i].substr(0, rows[i].find('|')));
+            EXPECT_LE(from, moment) << "within the labelled days";
+            EXPECT_LT(moment, to);
+            EXPECT_NEAR(PlaceOf(window, sitUps, sitUps->at(int(i))).x(), labels.front().x + (moment - from) * pixelsPerMSec,
+                        1.5);
+        }
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, DateAxisTest, ::testing::Values(
+    DaysCase{"OneDay", 1, 1},
+    DaysCase{"TwoDays", 2, 1},
+    DaysCase{"ThreeDays", 3, 1},
+    DaysCase{"TenDays", 10, 1},
+    DaysCase{"FourHundredDaysWeekly", 400, 7}),
+    CaseName());
 
 TEST_F(RecommendTest, WithoutResultsAClearTextStandsInPlaceOfTheChart)
 {

@@ -8,6 +8,7 @@
 #include "battery/EntryDlgUnit.h"
 #include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
+#include "tests/common/Pictures.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 #include "users/LogoUnit.h"
@@ -15,6 +16,7 @@
 namespace {
 
 using namespace formtest;
+using formtest::PrintTo;
 
 // Борис, 25 in 2006, with a few weeks of every test behind him.
 const char* const kBoris =
@@ -30,10 +32,17 @@ const char* const kBoris =
     "(4, 7, -8, 31, '2006-02-17'), (4, 7, 17, 37, '2006-02-24'), (4, 7, 23, 38.5, '2006-03-03'),"
     "(5, 7, 20, 12, '2006-02-18'), (5, 7, 33, 10, '2006-02-25'), (5, 7, 46, 8, '2006-03-04')";
 
+// What a history row shows: the day, the measurement, the score.
+using HistoryRow = std::vector<std::string>;
+
 struct LookCase {
     const char* name;
     int id;
+    std::string status;      // the latest result in the window's column
+    std::string latestDay;
     std::vector<std::string> typed;
+    std::vector<std::string> prompts;
+    std::vector<HistoryRow> history;  // newest first
 };
 
 class FurtherLooksTest : public WindowsTest, public testing::WithParamInterface<LookCase> {
@@ -46,21 +55,64 @@ protected:
     }
 };
 
+// Each of the test's prompts whole, left of its field and level with it, each field whole and showing what
+// was typed.
+void ExpectTheEntryShows(const QImage& shot, const TEntryDlg& dialog, const LookCase& c)
+{
+    ASSERT_GE(dialog.Prompts.size(), c.prompts.size());
+    for (std::size_t i = c.prompts.size(); i < dialog.Prompts.size(); ++i) {
+        EXPECT_FALSE(dialog.Prompts[i]->isVisibleTo(&dialog)) << "no field of this test";
+        EXPECT_FALSE(dialog.Fields[i]->isVisibleTo(&dialog));
+    }
+    for (std::size_t i = 0; i < c.prompts.size(); ++i) {
+        SCOPED_TRACE(c.prompts[i]);
+        EXPECT_TRUE(picture::ShowsText(shot, dialog.Prompts[i], c.prompts[i]));
+        EXPECT_TRUE(picture::ShowsWhole(dialog.Fields[i]));
+        EXPECT_EQ(dialog.Fields[i]->text().toStdString(), c.typed[i]);
+        const QRect prompt = picture::PlaceOf(dialog.Prompts[i]);
+        const QRect field = picture::PlaceOf(dialog.Fields[i]);
+        EXPECT_LT(prompt.right(), field.left());
+        EXPECT_TRUE(field.top() <= prompt.center().y() && prompt.center().y() <= field.bottom()) << "level";
+    }
+}
+
+// Every row in view, in its place, newest first.
+void ExpectTheHistoryShows(const TTestHistory& history, const LookCase& c)
+{
+    const TStringGrid* grid = history.HistoryList;
+    EXPECT_TRUE(picture::ShowsWhole(grid));
+    ASSERT_EQ(grid->RowCount(), static_cast<int>(c.history.size()) + 1);
+    for (int row = 1; row < grid->RowCount(); ++row)
+        for (int column = 0; column < grid->ColCount(); ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+            EXPECT_EQ(grid->Cells(column, row), c.history[row - 1][column]);
+            const QRect cell = grid->visualRect(grid->model()->index(row - 1, column));
+            EXPECT_TRUE(grid->viewport()->rect().contains(cell)) << "in view without scrolling";
+        }
+}
+
 TEST_P(FurtherLooksTest, TheWindowTheEntryAndTheHistory)
 {
     const LookCase& c = GetParam();
     const std::string key = FurtherTest(c.id).Key;
     steps::InTestWindow(c.id, [&](TTestForm& test) {
-        EXPECT_EQ(Snapshot(&test, key + "-test").size(), QSize(708, 433));
+        const QImage window = Snapshot(&test, key + "-test");
+        EXPECT_TRUE(picture::ShowsText(window, test.Label2, c.status));
+        EXPECT_TRUE(picture::ShowsText(window, test.Label8, "Последний раз пройден:"));
+        EXPECT_TRUE(picture::ShowsText(window, test.Label9, c.latestDay));
+        EXPECT_TRUE(picture::ShowsText(window, test.Label1, FurtherTest(c.id).Instruction));
         Driver().Expect<TEntryDlg>([&](TEntryDlg& dialog) {
             for (std::size_t i = 0; i < c.typed.size(); ++i)
                 Type(dialog.Fields[i], c.typed[i]);
-            EXPECT_EQ(Snapshot(&dialog, key + "-entry").width(), 300);
+            const QImage entry = Snapshot(&dialog, key + "-entry");
+            EXPECT_TRUE(picture::ShowsText(entry, dialog.Label1, FurtherTest(c.id).EntryTitle));
+            ExpectTheEntryShows(entry, dialog, c);
             Type(dialog.Fields[0], "\x1b");
         });
         Click(test.SpeedButton6);
         Driver().Expect<TTestHistory>([&](TTestHistory& history) {
-            EXPECT_EQ(Snapshot(&history, key + "-history").size(), QSize(337, 250));
+            Snapshot(&history, key + "-history");
+            ExpectTheHistoryShows(history, c);
             CloseByTitleBar(&history);
         });
         Click(test.SpeedButton_History);
@@ -68,16 +120,51 @@ TEST_P(FurtherLooksTest, TheWindowTheEntryAndTheHistory)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, FurtherLooksTest, testing::Values(
-    LookCase{"PushUps", 2, {"28"}}, LookCase{"StandUps", 3, {"54"}},
-    LookCase{"Flexibility", 4, {"41,5"}}, LookCase{"Ruffier", 5, {"17", "28", "21"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    LookCase{"PushUps", 2, "Ваш результат 50% (26\u00A0раз)", "01.03.2006", {"28"}, {"Отжиманий:"},
+             {{"01.03.2006", "26\u00A0раз", "50%"}, {"22.02.2006", "23\u00A0раза", "35%"}, {"15.02.2006", "20\u00A0раз", "20%"}}},
+    LookCase{"StandUps", 3, "Ваш результат 75% (53\u00A0раза)", "02.03.2006", {"54"}, {"Вставаний:"},
+             {{"02.03.2006", "53\u00A0раза", "75%"}, {"23.02.2006", "47\u00A0раз", "37%"}, {"16.02.2006", "43\u00A0раза", "12%"}}},
+    LookCase{"Flexibility", 4, "Ваш результат 23% (38,5\u00A0см)", "03.03.2006", {"41,5"}, {"Сантиметров:"},
+             {{"03.03.2006", "38,5\u00A0см", "23%"}, {"24.02.2006", "37,0\u00A0см", "17%"}, {"17.02.2006", "31,0\u00A0см", "-8%"}}},
+    LookCase{"Ruffier", 5, "Ваш результат 46% (индекс\u00A08,0)", "04.03.2006", {"17", "28", "21"},
+             {"В покое (P1):", "Сразу после (P2):", "Через минуту (P3):"},
+             {{"04.03.2006", "индекс\u00A08,0", "46%"}, {"25.02.2006", "индекс\u00A010,0", "33%"},
+              {"18.02.2006", "индекс\u00A012,0", "20%"}}}),
+    CaseName());
+
+// Where a row's bar ends: the zero line stands at x 105 and 50 pixels stand for 100 %.
+int BarEnd(int score)
+{
+    return 105 + score / 2;
+}
 
 TEST_F(WindowsTest, TheMainWindowWithEveryTestTaken)
 {
     MakeWindows(kBoris);
     Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
     Main->Show();
-    EXPECT_EQ(Snapshot(Main, "main-all-tests").size(), QSize(640, 450));
+    const QImage shot = Snapshot(Main, "main-all-tests");
+    struct Row {
+        TLabel* status;
+        TLabel* percent;
+        const char* day;
+        int score;
+    };
+    const Row rows[] = {{Main->Label9, Main->Label_Test1, "01.03.2006", 58},
+                        {Main->Label10, Main->Label_Test2, "01.03.2006", 50},
+                        {Main->Label11, Main->Label_Test3, "02.03.2006", 75},
+                        {Main->Label12, Main->Label_Test4, "03.03.2006", 23},
+                        {Main->Label13, Main->Label_Test5, "04.03.2006", 46}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.score);
+        EXPECT_TRUE(picture::ShowsText(shot, row.status, std::string("Тест пройден(") + row.day + ")"));
+        EXPECT_TRUE(picture::ShowsText(shot, row.percent, std::to_string(row.score) + "%"));
+        // The bar beside the percentage, green from the zero line to its end and no further.
+        const int y = picture::PlaceOf(row.percent).center().y();
+        EXPECT_TRUE(picture::ShowsColourNear(shot, {108, y}, clGreen.ToQColor(), 0));
+        EXPECT_TRUE(picture::ShowsColourNear(shot, {BarEnd(row.score) - 2, y}, clGreen.ToQColor(), 0));
+        EXPECT_FALSE(picture::ShowsColourNear(shot, {BarEnd(row.score) + 2, y}, clGreen.ToQColor(), 0));
+    }
 }
 
 } // namespace
