@@ -6,8 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <charconv>
 #include <filesystem>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/ado/ADODB.h"
 #include "tests/common/PostgresServer.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/db/ToolRun.h"
 
 namespace {
 
@@ -24,26 +23,9 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-    std::string errors;
-};
-
-// The tool as a person runs it, under a locale that writes numbers with a comma.
 ToolRun Copy(const std::vector<std::string>& arguments)
 {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "ru_RU.UTF-8");
-    tool.setProcessEnvironment(environment);
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    tool.start(TAVEX_SERVER_COPY, list);
-    const bool finished = tool.waitForFinished(60000);
-    return {finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            tool.readAllStandardOutput().toStdString(), tool.readAllStandardError().toStdString()};
+    return RunTool(TAVEX_SERVER_COPY, arguments);
 }
 
 // A statement's rows as the components read them, at either location: '|' between the values,
