@@ -14,9 +14,26 @@
 
 namespace {
 
+// Whether the database holds the tables every version of the program has. A server's database
+// that holds tables of another program must not be taken for one of an older version.
+bool HoldsTheProgramsTables(TADOConnection& connection)
+{
+    TADOQuery probe;
+    probe.Connection = &connection;
+    probe.SQL.SetText("select * from users, TestResults where 1 = 0");
+    try {
+        probe.Open();
+    } catch (const EProviderError&) {
+        return false;
+    }
+    return true;
+}
+
 // An existing database keeps everything it holds; one of an earlier version is upgraded where it
 // lies, as the program would on its first start. One of a later version, or one that cannot be
-// written, is left as it is.
+// written, is left as it is: for a server, which a person prepares on purpose, that is a failure;
+// the installation's own file is left for the program to explain when it starts, and the build
+// that runs this goes on.
 int BringUpToDate(const std::string& database)
 {
     const std::string name = DatabaseNameOf(database);
@@ -24,6 +41,15 @@ int BringUpToDate(const std::string& database)
     connection.ConnectionString = ConnectionStringOf(database);
     connection.Mode = cmReadWrite;
     connection.Open();
+    const bool server = IsServerLocation(database);
+    if (server && !HoldsTheProgramsTables(connection)) {
+        std::fprintf(stderr,
+                     "%s: это не база данных Tavex: в ней есть таблицы, но нет таблиц программы (users, "
+                     "TestResults); ничего не изменено. Для Tavex создайте отдельную пустую базу данных "
+                     "(см. README) и назовите в адресе её.\n",
+                     name.c_str());
+        return 1;
+    }
     const int version = connection.SchemaVersion();
     if (version == kSchemaVersion) {
         std::printf("%s is up to date (version %d)\n", name.c_str(), version);
@@ -35,7 +61,7 @@ int BringUpToDate(const std::string& database)
         untouched = "не обновлена: " + connection.ReadOnlyReason();
     if (!untouched.empty()) {
         std::fprintf(stderr, "%s: %s\n", name.c_str(), untouched.c_str());
-        return 0;
+        return server ? 1 : 0;
     }
     UpgradeSchema(connection);
     std::printf("upgraded %s to version %d\n", name.c_str(), kSchemaVersion);

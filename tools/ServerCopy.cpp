@@ -1,24 +1,28 @@
 // Moves an installation's users and their results from its database file to a PostgreSQL server
 // prepared for Tavex (scripts/server-init), so that several computers share them. Every column
 // is copied as it is, the users' ids included, in one transaction on the server; the server must
-// hold no users or results yet, and its schema must be the file's version. Afterwards both sides
-// are counted, and a difference fails the copy. The file is only read.
+// hold no users or results yet, and its schema must be the file's version. Before the transaction
+// ends, every row is read back from both sides and compared value for value; a difference undoes
+// the copy. The file is only read.
 //
 //   tavex_server_copy <database file> <server URL>
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/ado/ADODB.h"
+#include "platform/ado/Provider.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
+
+using ado::Lower;
 
 // What stops the copy, told to the person as it is.
 class Refusal : public std::runtime_error {
@@ -69,14 +73,6 @@ int Count(TADOConnection& connection, const std::string& table)
     return query.FieldByName("n")->AsInteger();
 }
 
-std::string Lower(std::string text)
-{
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
-
 // A name that can stand in a statement as it is: the file is outside input, and a column whose
 // name would end the statement must not get the chance to.
 bool PlainName(const std::string& name)
@@ -125,8 +121,8 @@ std::vector<std::string> SharedColumns(TADOConnection& file, TADOConnection& ser
     return columns;
 }
 
-// A value as an SQL literal: text quoted, numbers with a point whatever the locale.
-std::string Literal(const TFieldValue& value)
+// A value as a person reads it in a message: text quoted, numbers with a point whatever the locale.
+std::string Described(const TFieldValue& value)
 {
     switch (value.kind) {
     case TFieldValue::Kind::Null:
@@ -134,46 +130,135 @@ std::string Literal(const TFieldValue& value)
     case TFieldValue::Kind::Integer:
         return std::to_string(value.integer);
     case TFieldValue::Kind::Real: {
-        if (!std::isfinite(value.real))
-            throw Refusal("значение " + std::to_string(value.real) + " не число");
         char digits[32];
         // The shortest text that reads back as the same double.
-        const auto end = std::to_chars(digits, digits + sizeof digits, value.real).ptr;
-        return std::string(digits, end);
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, value.real).ptr);
     }
     case TFieldValue::Kind::Text:
         return QuotedStr(value.text);
     case TFieldValue::Kind::Blob:
         break;
     }
-    throw Refusal("двоичное значение, которого в базе Tavex не бывает");
+    return "<двоичное значение>";
 }
 
-// Copies every row of the table, one statement each; a failing row is named by its values.
+std::string Described(const std::vector<TFieldValue>& row)
+{
+    std::string text;
+    for (const TFieldValue& value : row)
+        text += (text.empty() ? "" : ", ") + Described(value);
+    return "(" + text + ")";
+}
+
+std::string Described(const std::optional<std::vector<TFieldValue>>& row)
+{
+    return row ? Described(*row) : "нет строки";
+}
+
+// The current row of an open query that is not at its end.
+std::vector<TFieldValue> RowOf(const TADOQuery& query)
+{
+    std::vector<TFieldValue> row;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        row.push_back(*query.ValueAt(i));
+    return row;
+}
+
+std::optional<std::vector<TFieldValue>> CurrentRow(const TADOQuery& query)
+{
+    if (query.Eof())
+        return std::nullopt;
+    return RowOf(query);
+}
+
+bool SameValue(const TFieldValue& a, const TFieldValue& b)
+{
+    if (a.kind != b.kind)
+        return false;
+    switch (a.kind) {
+    case TFieldValue::Kind::Null:
+        return true;
+    case TFieldValue::Kind::Integer:
+        return a.integer == b.integer;
+    case TFieldValue::Kind::Real:
+        return a.real == b.real;
+    case TFieldValue::Kind::Text:
+    case TFieldValue::Kind::Blob:
+        break;
+    }
+    return a.text == b.text;
+}
+
+bool SameRow(const std::vector<TFieldValue>& a, const std::vector<TFieldValue>& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), SameValue);
+}
+
+// The table's rows at one side, in the table's fixed order.
+void OpenRows(TADOQuery& rows, TADOConnection& connection, const Table& table, const std::vector<std::string>& columns)
+{
+    rows.Connection = &connection;
+    rows.SQL.SetText("select " + Joined(columns) + " from " + table.name + " order by " + table.order);
+    rows.Open();
+}
+
+// "?, ?, …": one mark for each of `count` values.
+std::string Marks(std::size_t count)
+{
+    std::string marks;
+    for (std::size_t i = 0; i < count; ++i)
+        marks += i == 0 ? "?" : ", ?";
+    return marks;
+}
+
+// Copies every row of the table, one statement each, its values apart from the statement's text
+// so that each reaches the server byte for byte; a failing row is named by its values.
 int CopyRows(TADOConnection& file, TADOConnection& server, const Table& table,
              const std::vector<std::string>& columns)
 {
     TADOQuery rows;
-    rows.Connection = &file;
-    rows.SQL.SetText("select " + Joined(columns) + " from " + table.name + " order by " + table.order);
-    rows.Open();
-    TADOQuery insert;
-    insert.Connection = &server;
+    OpenRows(rows, file, table, columns);
+    const std::string insert = "insert into " + std::string(table.name) + " (" + Joined(columns) + ") values (" +
+                               Marks(columns.size()) + ")";
     int copied = 0;
     for (; !rows.Eof(); rows.Next()) {
-        std::string values;
-        for (int i = 0; i < static_cast<int>(columns.size()); ++i)
-            values += (i == 0 ? "" : ", ") + Literal(*rows.ValueAt(i));
-        insert.SQL.SetText("insert into " + std::string(table.name) + " (" + Joined(columns) +
-                           ") values (" + values + ")");
+        const std::vector<TFieldValue> row = RowOf(rows);
+        if (std::ranges::any_of(row, [](const TFieldValue& value) { return value.kind == TFieldValue::Kind::Blob; }))
+            throw Refusal("строка " + Described(row) + " таблицы " + table.name +
+                          " содержит двоичное значение, которого в базе Tavex не бывает");
         try {
-            insert.ExecSQL();
+            server.Execute(insert, row);
         } catch (const Exception& error) {
-            throw Refusal("строка (" + values + ") таблицы " + table.name + " не записана: " + error.Message());
+            throw Refusal("строка " + Described(row) + " таблицы " + table.name + " не записана: " + error.Message());
         }
         ++copied;
     }
     return copied;
+}
+
+// The table read back from both sides, row by row in the same order: "" when every row of the
+// file is on the server exactly as it is in the file, and nothing else is; otherwise the first
+// row that differs and how many do.
+std::string Differences(TADOConnection& file, TADOConnection& server, const Table& table,
+                        const std::vector<std::string>& columns)
+{
+    TADOQuery inFile;
+    OpenRows(inFile, file, table, columns);
+    TADOQuery onServer;
+    OpenRows(onServer, server, table, columns);
+    std::string first;
+    int differing = 0;
+    for (; !inFile.Eof() || !onServer.Eof(); inFile.Next(), onServer.Next()) {
+        const std::optional<std::vector<TFieldValue>> fileRow = CurrentRow(inFile);
+        const std::optional<std::vector<TFieldValue>> serverRow = CurrentRow(onServer);
+        if (fileRow && serverRow && SameRow(*fileRow, *serverRow))
+            continue;
+        if (++differing == 1)
+            first = std::string(table.name) + ": в файле " + Described(fileRow) + ", на сервере " + Described(serverRow);
+    }
+    if (differing == 0)
+        return {};
+    return "\n  " + first + (differing > 1 ? " (и ещё строк: " + std::to_string(differing - 1) + ")" : "");
 }
 
 int CopyToServer(const std::string& fileLocation, const std::string& url)
@@ -204,6 +289,7 @@ int CopyToServer(const std::string& fileLocation, const std::string& url)
         columns.push_back(SharedColumns(file, server, table.name, fileName, serverName));
 
     int copied[std::size(kTables)] = {};
+    std::string differences;
     server.BeginTrans();
     try {
         // Inside the transaction, so that a seat that saves meanwhile is not overlooked.
@@ -214,7 +300,13 @@ int CopyToServer(const std::string& fileLocation, const std::string& url)
                               "); перенос делают только на пустой сервер, ничего не изменено");
         for (std::size_t i = 0; i < std::size(kTables); ++i)
             copied[i] = CopyRows(file, server, kTables[i], columns[i]);
-        server.CommitTrans();
+        // Read back before the copy is kept, so that a copy that is not exact leaves nothing.
+        for (std::size_t i = 0; i < std::size(kTables); ++i)
+            differences += Differences(file, server, kTables[i], columns[i]);
+        if (differences.empty())
+            server.CommitTrans();
+        else
+            server.RollbackTrans();
     } catch (...) {
         try {
             server.RollbackTrans();
@@ -223,24 +315,15 @@ int CopyToServer(const std::string& fileLocation, const std::string& url)
         }
         throw;
     }
-
-    // Counted afresh on both sides, as a person would check.
-    std::string differences;
-    for (std::size_t i = 0; i < std::size(kTables); ++i) {
-        const int inFile = Count(file, kTables[i].name);
-        const int onServer = Count(server, kTables[i].name);
-        if (inFile != onServer || copied[i] != inFile)
-            differences += std::string("\n  ") + kTables[i].name + ": в файле " + std::to_string(inFile) +
-                           ", перенесено " + std::to_string(copied[i]) + ", на сервере " +
-                           std::to_string(onServer);
-    }
     if (!differences.empty()) {
-        std::fprintf(stderr, "ОШИБКА: после переноса с %s на %s число строк не совпадает:%s\n",
-                     fileName.c_str(), serverName.c_str(), differences.c_str());
+        std::fprintf(stderr,
+                     "ОШИБКА: на сервере %s строки после переноса не такие, как в файле %s, поэтому перенос "
+                     "отменён и на сервере ничего не изменено:%s\n",
+                     serverName.c_str(), fileName.c_str(), differences.c_str());
         return 1;
     }
     std::printf("Перенесено с %s на сервер %s: пользователей — %d, результатов — %d. "
-                "Проверено: на сервере столько же.\n",
+                "Проверено: каждая строка на сервере такая же, как в файле.\n",
                 fileName.c_str(), serverName.c_str(), copied[0], copied[1]);
     return 0;
 }

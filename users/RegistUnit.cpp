@@ -1,5 +1,8 @@
 #include "users/RegistUnit.h"
 
+#include <algorithm>
+#include <string>
+
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
@@ -11,6 +14,24 @@ TRegist* Regist = nullptr;
 namespace {
 
 const TFont kNavyBold{.Bold = true, .Color = clNavy};
+
+// Names no longer than this are taken alike on both kinds of database: the server's index of
+// names holds some 2,700 bytes of a name, and this many characters of at most 4 bytes each fit it
+// whatever they are. Users stored before with a longer name stay as they are.
+constexpr std::size_t kLongestName = 100;
+
+// Characters, not bytes: every byte of UTF-8 but a continuation byte begins one.
+std::size_t CharactersIn(const std::string& text)
+{
+    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    }));
+}
+
+void ShowNameTaken()
+{
+    ShowMessage("Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.");
+}
 
 int CurrentYear()
 {
@@ -81,6 +102,17 @@ void TRegist::FormShow(QObject*)
     Edit1->setFocus();
 }
 
+bool TRegist::NameTaken(const std::string& name) const
+{
+    TSQLQuery* query = Main->Query;
+    query->CloseQuery();
+    query->Select("Select * from users where name=" + QuotedStr(name));
+    if (query->RecordCount() < 1)
+        return false;
+    query->CloseQuery();
+    return true;
+}
+
 std::string TRegist::Confirmation(const std::string& name) const
 {
     const int age = CurrentYear() - std::stoi(YearBox->Text());
@@ -98,19 +130,25 @@ void TRegist::SpeedButton1Click(QObject*)
         ShowMessage("Вы забыли указать своё имя!");
         return;
     }
-    TSQLQuery* query = Main->Query;
-    query->CloseQuery();
-    query->Select("Select * from users where name=" + QuotedStr(name));
-    if (query->RecordCount() >= 1) {
-        ShowMessage("Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.");
-        query->CloseQuery();
+    if (CharactersIn(name) > kLongestName) {
+        ShowMessage("Имя слишком длинное!\nВведите имя не длиннее " + std::to_string(kLongestName) + " знаков.");
+        return;
+    }
+    if (NameTaken(name)) {
+        ShowNameTaken();
         return;
     }
     if (Application->MessageBox(Confirmation(name), "Проверка информации", MB_YESNO) != IDYES)
         return;
+    TSQLQuery* query = Main->Query;
     const int stored = query->Execute("insert into users (Name,Age,Sex) values (" + QuotedStr(name) +
                                       "," + YearBox->Text() + "," + IntToStr(SexBox->ItemIndex()) + ")");
     if (stored < 0) {
+        // Another seat may have stored the same name since it was looked up.
+        if (NameTaken(name)) {
+            ShowNameTaken();
+            return;
+        }
         ShowMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.");
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
-// The new-user dialog: a name, a sex and a year of birth; the name must be given and free, the
-// entries are confirmed, and the user is stored.
+// The new-user dialog: a name, a sex and a year of birth; the name must be given, free and not
+// too long, the entries are confirmed, and the user is stored.
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -26,6 +26,8 @@ public:
     void SpeedButton2Click(QObject* Sender);
 
 private:
+    // Looks the name up as a new user's name is checked: a name found is closed again.
+    bool NameTaken(const std::string& name) const;
     std::string Confirmation(const std::string& name) const;
 };
 

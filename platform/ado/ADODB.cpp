@@ -191,6 +191,11 @@ void TADOConnection::ExecuteScript(const std::string& statements)
     RequireOpen().ExecuteScript(statements);
 }
 
+int TADOConnection::Execute(const std::string& statement, const std::vector<TFieldValue>& values)
+{
+    return RequireOpen().ExecuteWith(statement, values);
+}
+
 void TADOConnection::BeginTrans()
 {
     RequireOpen().BeginTransaction();

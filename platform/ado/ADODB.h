@@ -20,6 +20,7 @@
 namespace ado {
 class Provider;
 }
+struct TFieldValue;
 
 // The components' own checks: no result set, a closed data set, a missing field, a value that
 // cannot be read as the asked type.
@@ -69,6 +70,10 @@ public:
     // Runs statements separated by semicolons, in order; raises EProviderError at the first that
     // fails, leaving the ones before it done.
     void ExecuteScript(const std::string& statements);
+    // Runs one statement that returns no rows, each `?` of it standing for the next of `values`:
+    // they reach the database apart from the statement's text, so that a text keeps every byte
+    // (line breaks included) and is never read as SQL. The number of rows it changed.
+    int Execute(const std::string& statement, const std::vector<TFieldValue>& values);
     // The number the database's schema carries (0 for a file that never set one).
     int SchemaVersion() const;
     void SetSchemaVersion(int version);

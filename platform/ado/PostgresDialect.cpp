@@ -236,6 +236,20 @@ std::string Translate(const std::string& statement)
     return sql;
 }
 
+std::string NumberedParameters(const std::string& statement, int& marks)
+{
+    marks = 0;
+    std::string numbered;
+    std::size_t written = 0;  // the statement up to here is in `numbered` already
+    for (const Token& token : Tokenize(statement)) {
+        if (token.kind == Token::Kind::Other && token.text == "?") {
+            numbered += statement.substr(written, token.end - 1 - written) + "$" + std::to_string(++marks);
+            written = token.end;
+        }
+    }
+    return numbered + statement.substr(written);
+}
+
 std::vector<std::string> RisingIdColumns(const std::string& statement)
 {
     const std::vector<Token> tokens = Tokenize(statement);

@@ -22,6 +22,10 @@ std::vector<std::string> SplitStatements(const std::string& script);
 // Raises EProviderError for a DateValue that is not a date, or whose argument is not a text.
 std::string Translate(const std::string& statement);
 
+// The statement with its `?`s outside literals and comments numbered as the server's parameters,
+// $1, $2, …, in order; `marks` is set to how many there are.
+std::string NumberedParameters(const std::string& statement, int& marks);
+
 // The columns a CREATE TABLE statement declares AUTOINCREMENT, as "table.column"; the server
 // keeps their sequences ahead of ids a statement gives itself, as SQLite does.
 std::vector<std::string> RisingIdColumns(const std::string& statement);

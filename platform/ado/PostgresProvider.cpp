@@ -232,6 +232,47 @@ bool IsSelect(const std::string& statement)
            (statement.size() == first + 6 || !std::isalnum(static_cast<unsigned char>(statement[first + 6])));
 }
 
+// Values as the server's parameters take them: numbers and text as text (a number written so
+// that it reads back as the same double whatever the locale), a blob in binary, and null as none.
+// The server gives each the type its place in the statement wants.
+struct Parameters {
+    explicit Parameters(const std::vector<TFieldValue>& given)
+    {
+        texts.reserve(given.size());
+        for (const TFieldValue& value : given) {
+            texts.push_back(TextOf(value));
+            formats.push_back(value.kind == TFieldValue::Kind::Blob ? 1 : 0);
+        }
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            values.push_back(given[i].kind == TFieldValue::Kind::Null ? nullptr : texts[i].c_str());
+            lengths.push_back(static_cast<int>(texts[i].size()));
+        }
+    }
+
+    static std::string TextOf(const TFieldValue& value)
+    {
+        switch (value.kind) {
+        case TFieldValue::Kind::Null:
+            return {};
+        case TFieldValue::Kind::Integer:
+            return std::to_string(value.integer);
+        case TFieldValue::Kind::Real: {
+            char digits[32];
+            return std::string(digits, std::to_chars(digits, digits + sizeof digits, value.real).ptr);
+        }
+        case TFieldValue::Kind::Text:
+        case TFieldValue::Kind::Blob:
+            break;
+        }
+        return value.text;
+    }
+
+    std::vector<std::string> texts;
+    std::vector<const char*> values;
+    std::vector<int> lengths;
+    std::vector<int> formats;
+};
+
 // Keeps an AUTOINCREMENT column's sequence past the ids statements give themselves, as SQLite
 // keeps its own: ids go on rising after rows copied in with theirs.
 std::vector<std::string> RisingIdStatements(const std::string& tableAndColumn)
@@ -293,6 +334,19 @@ public:
     int Execute(const std::string& text) override
     {
         return RowsChanged(RunStatement(OneStatement(text)).get());
+    }
+
+    int ExecuteWith(const std::string& text, const std::vector<TFieldValue>& values) override
+    {
+        int marks = 0;
+        const std::string statement = postgres::NumberedParameters(OneStatement(text), marks);
+        if (marks != static_cast<int>(values.size()))
+            throw EProviderError("Число значений не совпадает с числом знаков ? в запросе");
+        const Parameters parameters(values);
+        return RowsChanged(Run([&] {
+                   return PQsendQueryParams(conn_, statement.c_str(), marks, nullptr, parameters.values.data(),
+                                            parameters.lengths.data(), parameters.formats.data(), 0);
+               }).get());
     }
 
     void ExecuteScript(const std::string& statements) override

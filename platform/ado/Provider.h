@@ -40,6 +40,9 @@ public:
     virtual int Execute(const std::string& statement) = 0;
     // Runs statements separated by semicolons, in order, up to the first that fails.
     virtual void ExecuteScript(const std::string& statements) = 0;
+    // Runs a statement that returns no rows, each `?` of it standing for the next of `values`;
+    // the number of rows it changed. The values are handed to the engine apart from the text.
+    virtual int ExecuteWith(const std::string& statement, const std::vector<TFieldValue>& values) = 0;
 
     // Begin takes the database for writing at once; Rollback does nothing when a failed
     // statement has ended the transaction already.

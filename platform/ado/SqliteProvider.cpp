@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ado {
 namespace {
@@ -75,9 +76,37 @@ public:
         return false;
     }
 
+    // Binds `values` to the statement's `?`s in order; there must be exactly one for each.
+    void Bind(const std::vector<TFieldValue>& values)
+    {
+        if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(values.size()))
+            throw EProviderError("Число значений не совпадает с числом знаков ? в запросе");
+        for (int i = 0; i < static_cast<int>(values.size()); ++i)
+            if (BindValue(i + 1, values[static_cast<std::size_t>(i)]) != SQLITE_OK)
+                RaiseProvider(db_);
+    }
+
     sqlite3_stmt* get() const { return stmt_; }
 
 private:
+    int BindValue(int index, const TFieldValue& value)
+    {
+        switch (value.kind) {
+        case TFieldValue::Kind::Null:
+            return sqlite3_bind_null(stmt_, index);
+        case TFieldValue::Kind::Integer:
+            return sqlite3_bind_int64(stmt_, index, value.integer);
+        case TFieldValue::Kind::Real:
+            return sqlite3_bind_double(stmt_, index, value.real);
+        case TFieldValue::Kind::Text:
+            return sqlite3_bind_text64(stmt_, index, value.text.data(), value.text.size(), SQLITE_TRANSIENT,
+                                       SQLITE_UTF8);
+        case TFieldValue::Kind::Blob:
+            break;
+        }
+        return sqlite3_bind_blob64(stmt_, index, value.text.data(), value.text.size(), SQLITE_TRANSIENT);
+    }
+
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
 };
@@ -229,10 +258,14 @@ public:
     int Execute(const std::string& text) override
     {
         Statement statement(db_, text);
-        const auto before = sqlite3_total_changes64(db_);
-        while (statement.Step()) {
-        }
-        return static_cast<int>(sqlite3_total_changes64(db_) - before);
+        return Changes(statement);
+    }
+
+    int ExecuteWith(const std::string& text, const std::vector<TFieldValue>& values) override
+    {
+        Statement statement(db_, text);
+        statement.Bind(values);
+        return Changes(statement);
     }
 
     void ExecuteScript(const std::string& statements) override
@@ -266,6 +299,15 @@ public:
     const std::string& ReadOnlyReason() const override { return readOnlyReason_; }
 
 private:
+    // Runs the statement to its end; the rows it changed.
+    int Changes(Statement& statement)
+    {
+        const auto before = sqlite3_total_changes64(db_);
+        while (statement.Step()) {
+        }
+        return static_cast<int>(sqlite3_total_changes64(db_) - before);
+    }
+
     sqlite3* db_;
     std::string readOnlyReason_;
 };

@@ -3,8 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <string>
+#include <utility>
+
+#include <QString>
 
 #include "app/MainUnit.h"
 #include "app/Settings.h"
@@ -201,9 +206,9 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest, ::testing::Values(
     HostileName{"a statement of its own", "'; DROP TABLE users; --"},
     HostileName{"a statement closing the values", "Bobby'), ('x', 1, 1); DROP TABLE TestResults; --"},
     HostileName{"quotes, backslashes and wildcards", "\"Анна\" \\' %_* ''"},
-    HostileName{"10,000 characters", [] {
+    HostileName{"the longest name", [] {
         std::string name;
-        for (int i = 0; i < 10000; ++i)
+        for (int i = 0; i < 100; ++i)
             name += i % 2 ? "я" : "Z";
         return name;
     }()},
@@ -249,6 +254,127 @@ TEST_F(ShellTest, TheNewUserDialogRefusesAnEmptyOrTakenNameAndStoresNothingOnNo)
     EXPECT_EQ(Table("select count(*) from users"), "1\n");
     EXPECT_FALSE(Main->isVisible());
     EXPECT_TRUE(Application->Terminated());
+}
+
+// A name's length in characters, whatever the bytes of each: at most 100 are taken on both
+// kinds of database, more are refused before anything is looked up or stored.
+struct NameLength {
+    const char* label;
+    std::string name;
+    bool taken;
+};
+
+void PrintTo(const NameLength& c, std::ostream* out)
+{
+    *out << c.label;
+}
+
+// `count` characters, each of `bytes` bytes in UTF-8 and no two alike in a row, so that a long
+// name does not shrink by repetition where the server compresses what it indexes.
+std::string Characters(int count, int bytes)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        const std::u32string one(1, bytes == 4 ? U'\U0001F600' + i % 80 : bytes == 2 ? U'А' + i % 32 : U'a' + i % 26);
+        text += QString::fromStdU32String(one).toStdString();
+    }
+    return text;
+}
+
+class NameLengthTest : public ShellTest, public ::testing::WithParamInterface<NameLength> {};
+
+TEST_P(NameLengthTest, IsTakenUpToAHundredCharactersAndRefusedBeyondWithTheLimitSaid)
+{
+    const std::string name = GetParam().name;
+    MakeWindows();
+    Driver().Expect<TRegist>([&name](TRegist& regist) {
+        regist.Edit1->SetText(name);  // as pasted
+        if (GetParam().taken)
+            Messages().AnswerNextQuestion(IDYES);
+        Click(regist.SpeedButton1);
+        if (GetParam().taken) {
+            EXPECT_THAT(Messages().Take(), ElementsAre(IsQuestion(
+                "Пожалуйста проверьте введенную вами информацию:\n     Вас зовут " + name +
+                ", \n     Вы девушка и Вам 25 лет. \n\n Все верно?", "Проверка информации")));
+            return;
+        }
+        EXPECT_THAT(Messages().Take(),
+                    ElementsAre(IsMessage("Имя слишком длинное!\nВведите имя не длиннее 100 знаков.")));
+        EXPECT_TRUE(regist.isVisible());
+        EXPECT_EQ(regist.Edit1->Text(), name) << "kept for the person to shorten";
+        Click(regist.SpeedButton2);
+    });
+    EXPECT_EQ(Regist->ShowModal(), GetParam().taken ? mrOk : mrCancel);
+    EXPECT_EQ(Table("select Name from users"), GetParam().taken ? name + "\n" : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameLengthTest, ::testing::Values(
+    NameLength{"a hundred characters of four bytes", Characters(100, 4), true},
+    NameLength{"a hundred and one characters of one byte", Characters(101, 1), false},
+    NameLength{"three thousand characters", Characters(3000, 2), false},
+    NameLength{"ten thousand characters", Characters(10000, 4), false}),
+    [](const auto& info) {
+        std::string label = info.param.label;
+        std::ranges::replace(label, ' ', '_');
+        return label;
+    });
+
+// A user stored before with a longer name than a new one may have is listed and chosen as
+// every other.
+TEST_F(ShellTest, AUserStoredWithALongerNameIsChosenAsAnyOther)
+{
+    std::string name;
+    for (int i = 0; i < 3000; ++i)
+        name += "я";
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (3, '" + name + "', 1970, 0, 0);");
+    Driver().Expect<TLogoForm>([&name](TLogoForm& logo) {
+        EXPECT_THAT(Items(logo.UsList), ElementsAre(name));
+        ClickItem(logo.UsList, 0);
+        Click(logo.Begin);
+    });
+    Main->Show();
+    EXPECT_EQ(Main->UserID, "3");
+    EXPECT_EQ(Main->UserName, name);
+}
+
+// Another seat stores the same name while the person reads the confirmation.
+class AnotherSeatMeanwhile : public vcl::MessageBoxes {
+public:
+    AnotherSeatMeanwhile(std::string database, std::string insert)
+        : database_(std::move(database)), insert_(std::move(insert))
+    {
+        vcl::SetMessageBoxes(this);
+    }
+    ~AnotherSeatMeanwhile() override { vcl::SetMessageBoxes(&Messages()); }
+
+    int Show(const vcl::MessageRequest& request) override
+    {
+        if (request.Kind == vcl::MessageKind::Question)
+            ExecuteSql(database_, insert_);
+        return Messages().Show(request);
+    }
+
+private:
+    std::string database_;
+    std::string insert_;
+};
+
+// The name was free when it was looked up, and the database refuses it once confirmed: the
+// person is told it is taken, as for a name already listed, not that the save failed.
+TEST_F(ShellTest, ANameAnotherSeatStoredMeanwhileIsToldAsTaken)
+{
+    MakeWindows();
+    const AnotherSeatMeanwhile meanwhile(Database(), "INSERT INTO users (Name, Age, Sex) VALUES ('Анна', 1970, 1)");
+    Driver().Expect<TRegist>([](TRegist& regist) {
+        CreateUser(regist, "Анна");
+        EXPECT_THAT(Messages().Take(), ElementsAre(
+            IsQuestion(kAnnaConfirmation, "Проверка информации"),
+            IsMessage("Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.")));
+        EXPECT_TRUE(regist.isVisible());
+        Click(regist.SpeedButton2);
+    });
+    EXPECT_EQ(Regist->ShowModal(), mrCancel);
+    EXPECT_EQ(Table("select Name, Age, Sex from users"), "Анна|1970|1\n");
 }
 
 TEST_F(ShellTest, ANameOfBlanksIsANameAndIsStoredAsTyped)

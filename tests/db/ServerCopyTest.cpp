@@ -6,8 +6,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QProcess>
-
 #include <charconv>
 #include <filesystem>
 #include <string>
@@ -17,32 +15,17 @@
 #include "platform/ado/ADODB.h"
 #include "tests/common/PostgresServer.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/db/ToolRun.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
-struct ToolRun {
-    int exitCode;
-    std::string out;
-    std::string errors;
-};
-
-// The tool as a person runs it, under a locale that writes numbers with a comma.
 ToolRun Copy(const std::vector<std::string>& arguments)
 {
-    QProcess tool;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("LC_ALL", "ru_RU.UTF-8");
-    tool.setProcessEnvironment(environment);
-    QStringList list;
-    for (const std::string& argument : arguments)
-        list << QString::fromStdString(argument);
-    tool.start(TAVEX_SERVER_COPY, list);
-    const bool finished = tool.waitForFinished(60000);
-    return {finished && tool.exitStatus() == QProcess::NormalExit ? tool.exitCode() : -1,
-            tool.readAllStandardOutput().toStdString(), tool.readAllStandardError().toStdString()};
+    return RunTool(TAVEX_SERVER_COPY, arguments);
 }
 
 // A statement's rows as the components read them, at either location: '|' between the values,
@@ -98,6 +81,10 @@ const char* const kUsers =
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'O''Brien \"Бобби\"', 1975, 1, 1, 0);"
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (12, 'x''); DROP TABLE users; --', 1990, 1, 0, 0);"
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (13, 'DateValue(''01.02.2003'') \\ %_ ;', 2000, 0, 0, 0);"
+    // Line breaks of every kind, each kept as it is: none of them may become another.
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (4, 'Анна\nМария', 1981, 0, 0, 0);"
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (5, 'Анна\rМария', 1981, 0, 0, 0);"
+    "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (6, 'Анна\r\nМария\n', 1981, 0, 0, 0);"
     "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, 58, '2006-03-05');"
     "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, -16, '2006-03-07');"
     "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 7, 150, '2026-12-21 18:30:00');"
@@ -126,7 +113,7 @@ TEST_F(ServerCopyTest, MovesEveryUserAndResultExactlyAndIdsGoOnRisingPastThem)
     MakeTestDatabase(file_, kUsers);
     const ToolRun run = Copy({file_, server_.Url()});
     ASSERT_EQ(run.exitCode, 0) << run.errors;
-    EXPECT_THAT(run.out, HasSubstr("пользователей — 4, результатов — 6"));
+    EXPECT_THAT(run.out, HasSubstr("пользователей — 7, результатов — 6"));
     EXPECT_THAT(run.out, HasSubstr(DatabaseNameOf(server_.Url())));
     EXPECT_THAT(run.errors, IsEmpty());
 
@@ -135,6 +122,8 @@ TEST_F(ServerCopyTest, MovesEveryUserAndResultExactlyAndIdsGoOnRisingPastThem)
     // The days and times as the program reads them, not only as the server prints them.
     EXPECT_EQ(Rows(server_.Url(), "select Dt from TestResults where UserID = 7"), "2026-12-21 18:30:00\n");
     EXPECT_EQ(Rows(server_.Url(), "select Dt from TestResults where UserID = 13"), "1999-12-31\n");
+    EXPECT_EQ(Rows(server_.Url(), "select Name from users where id between 4 and 6 order by id"),
+              "Анна\nМария\nАнна\rМария\nАнна\r\nМария\n\n");
 
     Execute(server_.Url(), "INSERT INTO users (Name, Age, Sex) VALUES ('Вера', 1990, 0)");
     EXPECT_EQ(Rows(server_.Url(), "select id, NeverBefore, Test1 from users where Name = 'Вера'"), "14|1|0\n");
@@ -184,6 +173,27 @@ TEST_F(ServerCopyTest, ARowTheServerRefusesLeavesItEmpty)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_THAT(run.errors, HasSubstr("TestResults"));
     EXPECT_THAT(run.errors, HasSubstr("99"));
+    EXPECT_EQ(Rows(server_.Url(), "select count(*) from users"), "0\n");
+    EXPECT_EQ(Rows(server_.Url(), "select count(*) from TestResults"), "0\n");
+}
+
+// A server that stores a name otherwise than it was sent (here it turns a line feed into a
+// carriage return and a line feed) is caught by the rows read back, and the copy is undone.
+TEST_F(ServerCopyTest, ARowTheServerKeepsOtherwiseThanTheFileUndoesTheCopy)
+{
+    MakeTestDatabase(file_, "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (3, 'Вера', 1970, 0, 0, 1);"
+                            "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (4, 'Анна\nМария', 1981, 0, 0, 0);"
+                            "INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, 3, 58, '2006-03-05')");
+    Execute(server_.Url(),
+            "CREATE FUNCTION crlf() RETURNS trigger LANGUAGE plpgsql AS "
+            "'BEGIN NEW.Name := replace(NEW.Name, chr(10), chr(13) || chr(10)); RETURN NEW; END';"
+            "CREATE TRIGGER crlf BEFORE INSERT ON users FOR EACH ROW EXECUTE FUNCTION crlf()");
+
+    const ToolRun run = Copy({file_, server_.Url()});
+    EXPECT_EQ(run.exitCode, 1) << run.out;
+    EXPECT_THAT(run.out, Not(HasSubstr("Проверено")));
+    EXPECT_THAT(run.errors, HasSubstr("ничего не изменено"));
+    EXPECT_THAT(run.errors, HasSubstr("users: в файле (4, 'Анна\nМария', 1981, 0, 0, 0), на сервере (4, 'Анна\r\nМария'"));
     EXPECT_EQ(Rows(server_.Url(), "select count(*) from users"), "0\n");
     EXPECT_EQ(Rows(server_.Url(), "select count(*) from TestResults"), "0\n");
 }

@@ -30,7 +30,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr const char* kResultNotSaved = "message Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.";
-constexpr const char* kUserNotSaved = "message Не удалось сохранить пользователя. Попробуйте ещё раз.";
 constexpr const char* kNameTaken =
     "message Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.";
 constexpr const char* kConfirmation = "question Пожалуйста проверьте введенную вами информацию:";
@@ -212,7 +211,8 @@ TEST_F(SeatsTest, TwoSeatsCreatingOneNameAtOnceStoreOneUserAndTellTheOther)
                 ++stored;
                 continue;
             }
-            EXPECT_THAT(answer.told, AnyOf(ElementsAre(StartsWith(kConfirmation), kUserNotSaved), ElementsAre(kNameTaken)));
+            // Refused by the server after the confirmation, or found taken before it: told so either way.
+            EXPECT_THAT(answer.told, AnyOf(ElementsAre(StartsWith(kConfirmation), kNameTaken), ElementsAre(kNameTaken)));
             ++(answer.told.size() == 2 ? refused : found);
         }
         EXPECT_EQ(stored, 1);
