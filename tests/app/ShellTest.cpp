@@ -208,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(Names, HostileNameTest, ::testing::Values(
     HostileName{"quotes, backslashes and wildcards", "\"Анна\" \\' %_* ''"},
     HostileName{"the longest name", [] {
         std::string name;
-        for (int i = 0; i < 100; ++i)
+        for (int i = 0; i < 200; ++i)
             name += i % 2 ? "я" : "Z";
         return name;
     }()},
@@ -283,7 +283,7 @@ std::string Characters(int count, int bytes)
 
 class NameLengthTest : public ShellTest, public ::testing::WithParamInterface<NameLength> {};
 
-TEST_P(NameLengthTest, IsTakenUpToAHundredCharactersAndRefusedBeyondWithTheLimitSaid)
+TEST_P(NameLengthTest, IsTakenUpToTwoHundredCharactersAndRefusedBeyondWithTheLimitSaid)
 {
     const std::string name = GetParam().name;
     MakeWindows();
@@ -299,7 +299,7 @@ TEST_P(NameLengthTest, IsTakenUpToAHundredCharactersAndRefusedBeyondWithTheLimit
             return;
         }
         EXPECT_THAT(Messages().Take(),
-                    ElementsAre(IsMessage("Имя слишком длинное!\nВведите имя не длиннее 100 знаков.")));
+                    ElementsAre(IsMessage("Имя слишком длинное!\nВведите имя не длиннее 200 знаков.")));
         EXPECT_TRUE(regist.isVisible());
         EXPECT_EQ(regist.Edit1->Text(), name) << "kept for the person to shorten";
         Click(regist.SpeedButton2);
@@ -309,8 +309,8 @@ TEST_P(NameLengthTest, IsTakenUpToAHundredCharactersAndRefusedBeyondWithTheLimit
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, NameLengthTest, ::testing::Values(
-    NameLength{"a hundred characters of four bytes", Characters(100, 4), true},
-    NameLength{"a hundred and one characters of one byte", Characters(101, 1), false},
+    NameLength{"two hundred characters of four bytes", Characters(200, 4), true},
+    NameLength{"two hundred and one characters of one byte", Characters(201, 1), false},
     NameLength{"three thousand characters", Characters(3000, 2), false},
     NameLength{"ten thousand characters", Characters(10000, 4), false}),
     [](const auto& info) {
