@@ -109,6 +109,11 @@ private:
 
     bool RunCloseHandler();
     void PlaceOnScreen();
+    // The window a modal show stands over: the innermost modal show on screen, else the main
+    // form while it is visible; null when there is none.
+    TForm* WindowBelow() const;
+    // A dialog owned by `owner` in a modal show, the designed window out of it.
+    void FitWindowToShow(const TForm* owner);
     bool ModalShowEnded();
     void RunModalLoop();
     bool PreviewKey(QKeyEvent* event);
