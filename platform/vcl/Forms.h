@@ -91,7 +91,9 @@ public:
     void Close();
     // Shows the form and runs a nested event loop until ModalResult is set, the form closes
     // or hides, or the program ends; then hides the form and returns ModalResult (mrCancel when
-    // the show ended without one). Raises Exception for a form that is already visible.
+    // the show ended without one). Raises Exception for a form that is already visible. While
+    // shown, the form is a dialog owned by the window it stands over, and lies above it with or
+    // without a window manager.
     int ShowModal();
     bool InModalShow() const { return inModalShow_; }
 

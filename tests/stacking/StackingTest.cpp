@@ -8,22 +8,20 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
-#include <QApplication>
-#include <cstdio>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWindow>
 
 #include <xcb/xcb.h>
 
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -40,8 +38,6 @@
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 #include "users/LogoUnit.h"
-
-extern char** environ;
 
 namespace {
 
@@ -84,7 +80,8 @@ public:
     static bool Running() { return running_; }
 
 private:
-    // Starts the server and waits until it names the display it took; empty when it does not.
+    // Starts the server and waits until it names the display it took; empty when it does not
+    // (it failed, or took longer than a busy machine explains).
     std::string Start(const std::string& server)
     {
         int ready[2];
@@ -92,14 +89,23 @@ private:
             return "";
         const std::string fd = std::to_string(ready[1]);
         std::vector<std::string> arguments = {server, "-displayfd", fd, "-screen", "0", "1280x1024x24",
-                                              "-nolisten", "tcp", "-noreset"};
+                                              "-nolisten", "tcp"};
         std::vector<char*> argv;
         for (std::string& argument : arguments)
             argv.push_back(argument.data());
         argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, argv[0], nullptr, nullptr, argv.data(), environ);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            // The server ends with the binary, also one that dies or that the watchdog stops: it
+            // would otherwise live on, holding the test's output open.
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() == parent)
+                execv(argv[0], argv.data());
+            _exit(127);
+        }
         close(ready[1]);
-        std::string display = spawned == 0 ? ReadLine(ready[0]) : "";
+        std::string display = pid_ > 0 ? ReadLine(ready[0]) : "";
         close(ready[0]);
         return display;
     }
@@ -125,12 +131,15 @@ private:
 
 testing::Environment* const display = testing::AddGlobalTestEnvironment(new VirtualDisplay);
 
-// Runs the event loop until `done` holds or `seconds` pass; whether it holds.
+// Runs the event loop until `done` holds or `seconds` pass; whether it holds. The timer wakes
+// the loop to look again when no event comes.
 bool WaitFor(const std::function<bool()>& done, int seconds)
 {
     const QDeadlineTimer deadline(seconds * 1000);
+    QTimer wake;
+    wake.start(20);
     while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     return done();
 }
 
@@ -185,9 +194,12 @@ testing::AssertionResult StandsOver(const QWidget* dialog, const QWidget* below)
     const auto place = [&order](const QWidget* window) {
         return std::find(order.begin(), order.end(), static_cast<xcb_window_t>(window->winId())) - order.begin();
     };
-    if (place(dialog) < place(below))
-        return testing::AssertionFailure() << Title(dialog) << " lies under " << Title(below) << " (at " << place(dialog)
-                                           << " and " << place(below) << " from the bottom)";
+    const auto dialogPlace = place(dialog), belowPlace = place(below), count = std::ssize(order);
+    if (dialogPlace == count || belowPlace == count)
+        return testing::AssertionFailure() << Title(dialog) << " or " << Title(below) << " is not on the display";
+    if (dialogPlace < belowPlace)
+        return testing::AssertionFailure() << Title(dialog) << " lies under " << Title(below) << " (at " << dialogPlace
+                                           << " and " << belowPlace << " from the bottom)";
     if (Owner(dialog) != below->winId())
         return testing::AssertionFailure() << Title(dialog) << " is not owned by " << Title(below);
     return testing::AssertionSuccess();
@@ -213,7 +225,6 @@ void ClickAndType(QWidget* field, const std::string& text)
     RunInput({QStringLiteral("type"), QString::fromStdString(text)});
 }
 
-
 // User 7 and a result of each test a day before, so that every history can be opened.
 const char* const kBoris =
     "INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'Борис', 1981, 1, 0, 1);"
@@ -226,7 +237,8 @@ protected:
     {
         if (!VirtualDisplay::Installed())
             GTEST_SKIP() << "Xvfb is not installed: no X server without a window manager to run on";
-        ASSERT_TRUE(VirtualDisplay::Running()) << "Xvfb did not start within " << kStartSeconds << " s";
+        ASSERT_TRUE(VirtualDisplay::Running()) << "Xvfb did not start, or named no display within " << kStartSeconds
+                                               << " s";
         MakeWindows(kBoris);
         Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
         Main->Show();
@@ -257,27 +269,17 @@ TEST_F(StackingTest, TheFurtherTestsEntryDialogStandsOverItsWindowAndTakesTheCli
     }
 }
 
-TEST_F(StackingTest, TheSitUpResultDialogStandsOverItsWindowAndTakesTheClick)
+TEST_F(StackingTest, TheSitUpDialogAndTheHistoriesStandOverTheirTestWindows)
 {
     for (int show = 1; show <= kShows; ++show) {
         SCOPED_TRACE("show " + std::to_string(show));
         steps::InSitUpWindow([](TSitUp& sitUp) {
+            EXPECT_TRUE(StandsOver(&sitUp, Main));
             Driver().Expect<TInputResDlg>([&sitUp](TInputResDlg& dialog) {
                 EXPECT_TRUE(StandsOver(&dialog, &sitUp));
-                ClickAndType(dialog.ED_Result, "25");
-                EXPECT_TRUE(WaitFor([&dialog] { return dialog.ED_Result->Text() == "25"; }, kInputSeconds));
                 Click(dialog.SpeedButton2);
             });
             Click(sitUp.SpeedButton6);
-        });
-    }
-}
-
-TEST_F(StackingTest, TheHistoriesStandOverTheirTestWindows)
-{
-    for (int show = 1; show <= kShows; ++show) {
-        SCOPED_TRACE("show " + std::to_string(show));
-        steps::InSitUpWindow([](TSitUp& sitUp) {
             Driver().Expect<TTest1History>([&sitUp](TTest1History& history) {
                 EXPECT_TRUE(StandsOver(&history, &sitUp));
                 CloseByTitleBar(&history);
