@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +40,26 @@ char16_t TypedCharacter(const QKeyEvent& event)
     default:
         return 0;
     }
+}
+
+// The window type and title bar of a border style. A form in a modal show is a dialog, which
+// the desktop keeps above the window that owns it; the sizeable frame keeps its buttons then.
+Qt::WindowFlags WindowFlagsOf(TBorderStyle style, bool modal)
+{
+    switch (style) {
+    case bsSizeable:
+        if (modal)
+            return Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint
+                 | Qt::WindowCloseButtonHint;
+        return Qt::Window;
+    case bsDialog:
+        return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+    case bsToolWindow:
+        return Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    case bsNone:
+        return (modal ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
+    }
+    return Qt::Window;
 }
 
 } // namespace
@@ -96,20 +117,7 @@ std::string TForm::Caption() const
 void TForm::SetBorderStyle(TBorderStyle style)
 {
     borderStyle_ = style;
-    switch (style) {
-    case bsSizeable:
-        setWindowFlags(Qt::Window);
-        break;
-    case bsDialog:
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        break;
-    case bsToolWindow:
-        setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        break;
-    case bsNone:
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-        break;
-    }
+    setWindowFlags(WindowFlagsOf(style, inModalShow_));
     SetClientSize(width(), height());
 }
 
@@ -222,9 +230,14 @@ int TForm::ShowModal()
     ModalResult = mrNone;
     closedInModalShow_ = false;
     inModalShow_ = true;
+    FitWindowToShow(WindowBelow());
     modalShows.push_back(this);
     setWindowModality(Qt::ApplicationModal);
     Show();
+    // Without a window manager nothing else stacks the windows: one made after this form's
+    // (a form's native window is made anew when it is shown again) would lie over it and
+    // take its clicks.
+    raise();
     if (!ModalShowEnded()) {
         if (vcl::ModalShowHook)
             vcl::CallGuarded([this] { vcl::ModalShowHook(*this); });
@@ -234,7 +247,29 @@ int TForm::ShowModal()
     inModalShow_ = false;
     QWidget::setVisible(false);
     setWindowModality(Qt::NonModal);
+    FitWindowToShow(nullptr);
     return ModalResult;
+}
+
+TForm* TForm::WindowBelow() const
+{
+    for (auto shown = modalShows.rbegin(); shown != modalShows.rend(); ++shown)
+        if ((*shown)->isVisible())
+            return *shown;
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    return main && main != this && main->isVisible() ? main : nullptr;
+}
+
+void TForm::FitWindowToShow(const TForm* owner)
+{
+    const Qt::WindowFlags flags = WindowFlagsOf(borderStyle_, inModalShow_);
+    // A new type makes the native window anew, which drops its owner: the owner comes after.
+    if (windowType() != (flags & Qt::WindowType_Mask))
+        setWindowFlags(flags);
+    if (!owner && !windowHandle())
+        return;
+    create();
+    windowHandle()->setTransientParent(owner ? owner->windowHandle() : nullptr);
 }
 
 bool TForm::ModalShowEnded()

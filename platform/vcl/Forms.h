@@ -91,7 +91,9 @@ public:
     void Close();
     // Shows the form and runs a nested event loop until ModalResult is set, the form closes
     // or hides, or the program ends; then hides the form and returns ModalResult (mrCancel when
-    // the show ended without one). Raises Exception for a form that is already visible.
+    // the show ended without one). Raises Exception for a form that is already visible. While
+    // shown, the form is a dialog owned by the window it stands over, and lies above it with or
+    // without a window manager.
     int ShowModal();
     bool InModalShow() const { return inModalShow_; }
 
@@ -109,6 +111,11 @@ private:
 
     bool RunCloseHandler();
     void PlaceOnScreen();
+    // The window a modal show stands over: the innermost modal show on screen, else the main
+    // form while it is visible; null when there is none.
+    TForm* WindowBelow() const;
+    // A dialog owned by `owner` in a modal show, the designed window out of it.
+    void FitWindowToShow(const TForm* owner);
     bool ModalShowEnded();
     void RunModalLoop();
     bool PreviewKey(QKeyEvent* event);
