@@ -267,10 +267,8 @@ public:
     // Says why it cannot be used: no tables (unless that may be), or a server that only reads.
     void Check(bool mayBeEmpty)
     {
-        ResultPtr state = Run([&] {
-            return PQsendQuery(conn_, "SELECT current_setting('transaction_read_only'), (SELECT count(*) FROM "
-                                      "pg_catalog.pg_tables WHERE schemaname = current_schema())");
-        });
+        ResultPtr state = RunStatement("SELECT current_setting('transaction_read_only'), (SELECT count(*) FROM "
+                                       "pg_catalog.pg_tables WHERE schemaname = current_schema())");
         if (PQgetvalue(state.get(), 0, 0) == std::string_view("on") && mode_ != cmRead)
             readOnlyReason_ = "сервер принимает только чтение";
         tables_ = ServerNumber<int>(PQgetvalue(state.get(), 0, 1), PQgetlength(state.get(), 0, 1));
@@ -332,14 +330,10 @@ public:
 
     int SchemaVersion() override
     {
-        ResultPtr table = Run([&] {
-            return PQsendQuery(conn_, (std::string("SELECT to_regclass('") + kVersionTable + "') IS NOT NULL").c_str());
-        });
+        ResultPtr table = RunStatement(std::string("SELECT to_regclass('") + kVersionTable + "') IS NOT NULL");
         if (PQgetvalue(table.get(), 0, 0)[0] != 't')
             return 0;
-        ResultPtr version = Run([&] {
-            return PQsendQuery(conn_, (std::string("SELECT max(version) FROM ") + kVersionTable).c_str());
-        });
+        ResultPtr version = RunStatement(std::string("SELECT max(version) FROM ") + kVersionTable);
         return PQgetisnull(version.get(), 0, 0) ? 0 : std::atoi(PQgetvalue(version.get(), 0, 0));
     }
 
@@ -491,10 +485,11 @@ private:
 
     void Command(const std::string& statement)
     {
-        Run([&] { return PQsendQuery(conn_, statement.c_str()); });
+        RunStatement(statement);
     }
 
-    // One statement, sent so that the server takes no second one with it.
+    // One statement, sent so that the server takes no second one with it: the extended protocol
+    // refuses a text that holds several, where the simple one would run them all.
     ResultPtr RunStatement(const std::string& statement)
     {
         return Run([&] { return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });

@@ -194,6 +194,19 @@ TEST_F(AdoTest, OpenRefusesStatementsWithoutRowsAndDoesNotRunThem)
     EXPECT_THROW(query_.Open(), EProviderError);
 }
 
+// A script's piece is one statement for the engine as it is for the components: a string the
+// server alone would read ($-quoted, E'…') is refused, and nothing after it runs.
+TEST_F(AdoTest, AScriptRunsNoStatementHiddenInAStringTheEngineReadsOtherwise)
+{
+    connection_.ExecuteScript("CREATE TABLE victim (x INTEGER)");
+    for (const char* script : {"SELECT $a$'$a$; DROP TABLE victim; SELECT $a$'$a$",
+                               "SELECT E'\\''; DROP TABLE victim; SELECT ''"}) {
+        SCOPED_TRACE(script);
+        EXPECT_THROW(connection_.ExecuteScript(script), EProviderError);
+        EXPECT_EQ(Open("SELECT count(*) AS n FROM victim").FieldByName("n")->AsInteger(), 0);
+    }
+}
+
 // A statement that is no plain SELECT may still give rows: it is asked before it runs, then read.
 TEST_F(AdoTest, OpenReadsTheRowsOfAStatementThatIsNoPlainSelect)
 {
