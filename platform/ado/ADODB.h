@@ -2,7 +2,7 @@
 // Database components over providers: a connection to one database and query objects whose
 // whole result is read into memory when they open (a client-side cursor), so the row count is
 // exact, moves are free and an open query holds no lock. The connection string chooses the
-// provider; SQLite's, over a database file, is the one there is.
+// provider: a database file of SQLite (the default) or a database on a PostgreSQL server.
 //
 // The SQL the windows write is of the classic desktop-database flavour; the provider makes its
 // engine accept it unchanged: DateValue(text) reads a date in the short date format, double-
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,8 +45,8 @@ public:
     TADOConnection& operator=(const TADOConnection&) = delete;
     ~TADOConnection();
 
-    // "Data Source=<path>" among ';'-separated settings; the path is relative to the working
-    // directory.
+    // "Provider=<name>;Data Source=<location>" among ';'-separated settings; a value may be
+    // double-quoted, a quote inside it doubled. A file's path is relative to the working directory.
     std::string ConnectionString;
     TConnectMode Mode = cmUnknown;
     // Seconds a statement waits for a database that another program holds locked.
@@ -165,7 +166,7 @@ private:
     void Reopen();
 
     bool active_ = false;
-    std::string openFailure_;  // why the last Open of this text failed, told with later refusals
+    std::optional<Exception> openFailure_;  // why the last Open of this text failed, told with later refusals
     bool eof_ = true;
     bool bof_ = true;
     int row_ = 0;
