@@ -521,7 +521,7 @@ private:
         }
         if (const auto failure = Connect())
             throw EProviderError("Связь с базой данных \"" + name_ + "\" прервана: " + failure->reason,
-                                 PlainWords(Fault::NoConnection, name_));
+                                 PlainWords(Fault::NoConnection, name_, failure->plain));
     }
 
     // Sends with `send`, waits for the answer and gives its last result; raises for an error.

@@ -84,8 +84,9 @@ const char* Explanation(Fault fault);
 // for Fault::Other.
 std::string Explained(Fault fault, const std::string& message);
 // The words a person reads when a statement on the database `name` failed with `fault`: what
-// did not happen and what to do, without the engine's own words.
-std::string PlainWords(Fault fault, const std::string& name);
+// did not happen, why (the fault's explanation, or `why` when given) and what to do, without the
+// engine's own words.
+std::string PlainWords(Fault fault, const std::string& name, const std::string& why = "");
 // An EProviderError of both.
 [[noreturn]] void RaiseFault(Fault fault, const std::string& message, const std::string& name);
 

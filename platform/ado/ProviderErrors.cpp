@@ -12,47 +12,41 @@ namespace {
 struct FaultText {
     Fault fault;
     const char* explanation;  // what the log's message adds to the engine's words
-    // For the person, around the database's name in quotes: what happened, what did not, and
-    // what to do.
-    std::string before;
-    std::string after;
+    // For the person: what did not happen, and what to do.
+    const char* notDone;
+    const char* advice;
 };
 
-const std::string kWhenConnected =
-    ": данные не прочитаны и не сохранены. Проверьте сеть и сервер базы данных и повторите действие, "
-    "когда связь восстановится.";
+constexpr const char* kNothingDone = "не прочитаны и не сохранены";
+constexpr const char* kNotSaved = "не сохранены";
+constexpr const char* kWhenConnected =
+    "Проверьте сеть и сервер базы данных и повторите действие, когда связь восстановится.";
 
 const FaultText kFaultTexts[] = {
-    {Fault::Busy, "база данных занята другой программой", "База данных \"",
-     "\" занята другой программой: данные не прочитаны и не сохранены. Повторите действие чуть позже."},
-    {Fault::ReadOnly, "база данных доступна только для чтения", "База данных \"",
-     "\" доступна только для чтения: данные не сохранены. Сохранять их можно будет, когда она будет "
-     "открыта для записи."},
-    {Fault::Damaged, "файл базы данных повреждён", "Файл базы данных \"",
-     "\" повреждён: данные не прочитаны и не сохранены. Восстановите файл из резервной копии."},
-    {Fault::DiskFull, "на диске нет места", "На диске нет места для базы данных \"",
-     "\": данные не сохранены. Освободите место на диске и повторите действие."},
-    {Fault::ServerDiskFull, "на диске сервера нет места", "На диске сервера нет места для базы данных \"",
-     "\": данные не сохранены. Сообщите об этом тому, кто обслуживает сервер, и повторите действие позже."},
-    {Fault::FileUnreadable, "ошибка чтения или записи файла базы данных", "Файл базы данных \"",
-     "\" не удалось прочитать или записать: данные не прочитаны и не сохранены. Проверьте диск и "
-     "повторите действие."},
-    {Fault::NoConnection, "нет связи с сервером базы данных", "Нет связи с базой данных \"", "\"" + kWhenConnected},
-    {Fault::ServerStopped, "сервер базы данных остановлен или перезапускается", "Сервер базы данных \"",
-     "\" остановлен или перезапускается" + kWhenConnected},
-    {Fault::NoAnswer, "сервер базы данных не ответил вовремя", "Сервер базы данных \"",
-     "\" не ответил вовремя" + kWhenConnected},
-    {Fault::NoRights, "нет прав на эту операцию в базе данных", "Нет прав на это действие в базе данных \"",
-     "\": данные не сохранены. Обратитесь к тому, кто обслуживает сервер."},
-    {Fault::LoginRefused, "сервер отказал во входе", "Сервер базы данных \"",
-     "\" отказал во входе: данные не прочитаны и не сохранены. Проверьте пароль в файле ~/.pgpass."},
-    {Fault::Duplicate, "такая запись в базе данных уже есть", "Такая запись в базе данных \"",
-     "\" уже есть: данные не сохранены."},
+    {Fault::Busy, "база данных занята другой программой", kNothingDone, "Повторите действие чуть позже."},
+    {Fault::ReadOnly, "база данных доступна только для чтения", kNotSaved,
+     "Сохранять их можно будет, когда база данных будет открыта для записи."},
+    {Fault::Damaged, "файл базы данных повреждён", kNothingDone, "Восстановите файл из резервной копии."},
+    {Fault::DiskFull, "на диске нет места", kNotSaved, "Освободите место на диске и повторите действие."},
+    {Fault::ServerDiskFull, "на диске сервера нет места", kNotSaved,
+     "Сообщите об этом тому, кто обслуживает сервер, и повторите действие позже."},
+    {Fault::FileUnreadable, "ошибка чтения или записи файла базы данных", kNothingDone,
+     "Проверьте диск и повторите действие."},
+    {Fault::NoConnection, "нет связи с сервером базы данных", kNothingDone, kWhenConnected},
+    {Fault::ServerStopped, "сервер базы данных остановлен или перезапускается", kNothingDone, kWhenConnected},
+    {Fault::NoAnswer, "сервер базы данных не ответил вовремя", kNothingDone, kWhenConnected},
+    {Fault::NoRights, "нет прав на эту операцию в базе данных", kNotSaved,
+     "Обратитесь к тому, кто обслуживает сервер."},
+    {Fault::LoginRefused, "сервер отказал во входе", kNothingDone, "Проверьте пароль в файле ~/.pgpass."},
+    {Fault::Duplicate, "такая запись в базе данных уже есть", kNotSaved, "Проверьте, не сохранены ли они раньше."},
     // The last one stands for any fault without words of its own.
-    {Fault::Other, nullptr, "Действие с базой данных \"",
-     "\" не выполнено: данные не прочитаны и не сохранены. Повторите действие; если ошибка повторится, "
-     "подробности есть в журнале ошибок программы."},
+    {Fault::Other, nullptr, kNothingDone,
+     "Повторите действие; если ошибка повторится, подробности есть в журнале ошибок программы."},
 };
+
+// Why, for the person, when the engine refused a statement for a reason a desk program does not
+// meet.
+constexpr const char* kNotAccepted = "база данных не приняла запрос программы";
 
 const FaultText& TextOf(Fault fault)
 {
@@ -75,10 +69,11 @@ std::string Explained(Fault fault, const std::string& message)
     return explanation ? std::string(explanation) + " (" + message + ")" : message;
 }
 
-std::string PlainWords(Fault fault, const std::string& name)
+std::string PlainWords(Fault fault, const std::string& name, const std::string& why)
 {
     const FaultText& text = TextOf(fault);
-    return text.before + name + text.after;
+    const std::string reason = !why.empty() ? why : text.explanation ? text.explanation : kNotAccepted;
+    return "Данные базы данных \"" + name + "\" " + text.notDone + ": " + reason + ". " + text.advice;
 }
 
 [[noreturn]] void RaiseFault(Fault fault, const std::string& message, const std::string& name)
