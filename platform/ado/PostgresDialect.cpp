@@ -188,7 +188,7 @@ std::string DateValueCall(const std::vector<Token>& tokens, std::size_t& i)
     const std::string text = Trim(tokens[argument].text);
     const auto iso = IsoDateOf(text);
     if (!iso)
-        throw EProviderError("DateValue: \"" + text + "\" не является датой");
+        throw EProviderError(NotADate(text));
     i = close;
     return "DATE '" + *iso + "'";
 }
