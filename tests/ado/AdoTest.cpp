@@ -114,6 +114,19 @@ TEST_F(AdoTest, ReadsTheDataSourceOutOfTheConnectionString)
     EXPECT_THROW(connection.Open(), EProviderError);
 }
 
+// What a location's connection string names is the location whole, whatever it holds.
+TEST(ConnectionStringTest, NamesTheWholeLocation)
+{
+    for (const std::string location : {"data/fit.db", "data/a;b=c.db", "data/\"quoted\" name.db",
+                                       "postgresql://tavex@/tavex?host=/run&application_name=\"&dbname=other",
+                                       "postgresql://tavex@db/tavex?application_name=a;b"}) {
+        SCOPED_TRACE(location);
+        TADOConnection connection;
+        connection.ConnectionString = ConnectionStringOf(location);
+        EXPECT_EQ(connection.DataSource(), location);
+    }
+}
+
 TEST_F(AdoTest, AcceptsTheWindowsSqlDialect)
 {
     EXPECT_EQ(Open("SELECT \"05.03.2006\" AS t").FieldByName("t")->AsString(), "05.03.2006");
