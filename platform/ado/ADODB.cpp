@@ -31,7 +31,6 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-
 std::optional<std::string> IsoDateOf(const std::string& text)
 {
     QDate date;

@@ -367,7 +367,7 @@ public:
 
     Result Read(const std::string& text) override
     {
-        const std::string statement = Dialect([&] { return OneStatement(text); });
+        const std::string statement = Translated([&] { return OneStatement(text); });
         if (IsSelect(statement))
             return Converted(RunStatement(statement).get());
         if (!PreparedGivesRows(statement))
@@ -377,13 +377,13 @@ public:
 
     int Execute(const std::string& text) override
     {
-        return RowsChanged(RunStatement(Dialect([&] { return OneStatement(text); })).get());
+        return RowsChanged(RunStatement(Translated([&] { return OneStatement(text); })).get());
     }
 
     void ExecuteScript(const std::string& statements) override
     {
-        for (const std::string& statement : Dialect([&] { return postgres::SplitStatements(statements); })) {
-            Command(Dialect([&] { return postgres::Translate(statement); }));
+        for (const std::string& statement : Translated([&] { return postgres::SplitStatements(statements); })) {
+            Command(Translated([&] { return postgres::Translate(statement); }));
             for (const std::string& column : postgres::RisingIdColumns(statement))
                 for (const std::string& rising : RisingIdStatements(column))
                     Command(rising);
@@ -434,9 +434,9 @@ public:
     const std::string& ReadOnlyReason() const override { return readOnlyReason_; }
 
 private:
-    // The dialect's refusals, with the words a person reads.
+    // What `turn` gives in the server's dialect; its refusals with the words a person reads.
     template <class Turn>
-    auto Dialect(Turn turn) const -> decltype(turn())
+    auto Translated(Turn turn) const -> decltype(turn())
     {
         try {
             return turn();
