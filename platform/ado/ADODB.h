@@ -30,7 +30,9 @@ public:
 };
 
 // Whatever the database engine reports: a syntax error, a missing table, a locked, missing or
-// damaged file. Deliberately not an EDatabaseError.
+// damaged file, a server away. Deliberately not an EDatabaseError. Message() is the whole text
+// for the log; Plain() names the database and says, in Russian and without the engine's words,
+// what did not happen and what to do.
 class EProviderError : public Exception {
 public:
     using Exception::Exception;
@@ -161,6 +163,7 @@ public:
 private:
     ado::Provider& Database() const;
     std::string StatementText() const;
+    // EDatabaseError unless open; after a failed Open its Plain() is that failure's.
     void RequireActive(const char* operation) const;
     void ReadResult();
     void Reopen();
@@ -183,7 +186,8 @@ private:
 bool IsServerLocation(const std::string& location);
 // The connection string that opens the database at `location`.
 std::string ConnectionStringOf(const std::string& location);
-// Where the database is, as a person is told: the file's path, or "host/dbname" of a server.
+// Where the database is, as a person is told: the file's path, or "host/dbname" of a server
+// (never from a password the URL holds; a URL that cannot be read is named as written wrongly).
 std::string DatabaseNameOf(const std::string& location);
 
 // Whether there is a database at `location` to open: the file exists, or the server's database
