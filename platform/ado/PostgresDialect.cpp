@@ -57,23 +57,15 @@ std::string DollarTagAt(const std::string& text, std::size_t pos)
     return text.substr(pos, end - pos + 1);
 }
 
-// A block comment from its "/*" at `pos`; comments nest. `pos` moves past its end, or to the end
-// of the text when it is not closed.
+// A block comment from its "/*" at `pos`; `pos` moves past its end, or to the end of the text
+// when it is not closed. The server nests comments, SQLite does not: a "/*" inside one is refused,
+// since the one would take for a comment what the other runs.
 void SkipBlockComment(const std::string& text, std::size_t& pos)
 {
-    int depth = 0;
-    while (pos < text.size()) {
-        if (text.compare(pos, 2, "/*") == 0) {
-            ++depth;
-            pos += 2;
-        } else if (text.compare(pos, 2, "*/") == 0) {
-            pos += 2;
-            if (--depth == 0)
-                return;
-        } else {
-            ++pos;
-        }
-    }
+    const std::size_t end = text.find("*/", pos + 2);
+    if (text.find("/*", pos + 2) < end)
+        throw EProviderError("В тексте запроса комментарий внутри комментария: закройте первый до начала второго");
+    pos = end == std::string::npos ? text.size() : end + 2;
 }
 
 std::vector<Token> Tokenize(const std::string& text)

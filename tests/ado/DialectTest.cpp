@@ -40,8 +40,6 @@ TEST_F(PostgresDialect, SplitsAScriptOnlyAtSemicolonsOutsideLiteralsAndComments)
         {"-- one; two\nselect 1; /* three; four */ select 2",
          {"-- one; two\nselect 1", "/* three; four */ select 2"}},
         {" ; ;\n-- a comment alone\n; /* another */", {}},
-        // Block comments nest on the server: the first "*/" does not end the outer one.
-        {"select 1 /* a /* b */ ; c */; select 2", {"select 1 /* a /* b */ ; c */", "select 2"}},
         // A "$" inside a name, or before a parameter's number, begins no string.
         {"select a$b$c; select $1", {"select a$b$c", "select $1"}},
         {"", {}},
@@ -117,6 +115,8 @@ TEST_F(PostgresDialect, RefusesWhatItCannotTranslateSayingWhy)
         {"select $$x$$", "строка в знаках $$"},
         {"SELECT E'\\''; DROP TABLE victim; SELECT ''", "строка E'"},
         {"select e'x'", "строка E'"},
+        // The server nests block comments, SQLite ends one at its first "*/".
+        {"select 1 /* a /* b */ ; DROP TABLE victim; */", "комментарий внутри комментария"},
     };
     for (const RefusalCase& c : cases) {
         SCOPED_TRACE(c.statement);
