@@ -23,12 +23,14 @@ std::string SettingsFile()
 
 std::string DatabaseLocation()
 {
-    if (const char* variable = std::getenv("TAVEX_DATABASE"); variable != nullptr && *variable != '\0')
-        return variable;
+    if (const char* variable = std::getenv("TAVEX_DATABASE"); variable != nullptr) {
+        if (const QString location = QString::fromUtf8(variable).trimmed(); !location.isEmpty())
+            return location.toStdString();
+    }
     const QSettings settings(QString::fromStdString(SettingsFile()), QSettings::IniFormat);
     // An INI value with commas reads as a list (a URL naming several hosts has them).
-    const std::string url = settings.value("database/url").toStringList().join(',').toStdString();
-    if (!url.empty())
-        return url;
+    const QString url = settings.value("database/url").toStringList().join(',').trimmed();
+    if (!url.isEmpty())
+        return url.toStdString();
     return "data/fit.db";
 }

@@ -17,7 +17,8 @@ void OpenWebSite();
 // Where the database lives: the URL of a PostgreSQL server when a setting names one, otherwise
 // the file data/fit.db, relative to the working directory. The environment variable
 // TAVEX_DATABASE wins over `url` in the [database] group of $XDG_CONFIG_HOME/tavex/tavex.conf
-// (~/.config/tavex/tavex.conf); an empty value is no setting. Neither holds a password: libpq
+// (~/.config/tavex/tavex.conf). Blanks around a value are not part of it, and a value of blanks
+// alone is no setting. Neither holds a password: libpq
 // finds it in ~/.pgpass or PGPASSWORD.
 std::string DatabaseLocation();
 

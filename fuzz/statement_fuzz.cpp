@@ -1,7 +1,8 @@
 // Turns arbitrary text into the server's dialect, as every statement a window sends is turned,
 // and checks that it is either refused with the components' error or split and turned into text
 // that a second turn leaves as it is (nothing of the desktop dialect is left in it), with every
-// piece of a script taken from the script as written.
+// piece of a script taken from the script as written, and every turned piece one statement as
+// the server splits it: no semicolon, dollar quote or E'…' string outside its literals.
 
 #include "platform/ado/ADODB.h"
 #include "platform/ado/PostgresDialect.h"
@@ -40,6 +41,14 @@ void CheckStatement(const std::string& statement)
     } catch (...) {
         Broken("throws something other than a provider error", statement, "");
     }
+    std::vector<std::string> pieces;
+    try {
+        pieces = ado::postgres::SplitStatements(turned);
+    } catch (...) {
+        Broken("turns it into what the server would not read as written", statement, turned);
+    }
+    if (pieces.size() != 1)
+        Broken("turns it into more or less than one statement", statement, turned);
     // A table definition's types are turned once: "DATE '…'" after a column's name is a type.
     if (MayDefineATable(statement))
         return;

@@ -31,11 +31,6 @@ std::string Trim(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-[[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason)
-{
-    throw EProviderError("Не удаётся открыть базу данных \"" + path + "\": " + reason);
-}
-
 std::optional<std::string> IsoDateOf(const std::string& text)
 {
     QDate date;
@@ -105,6 +100,24 @@ std::optional<Number> ParseNumber(const std::string& text)
     return parsed;
 }
 
+// A double-quoted value of a connection string at `pos`, a doubled quote standing for one;
+// `pos` moves past the closing quote (to the end when there is none).
+std::string QuotedSetting(const std::string& connectionString, std::size_t& pos)
+{
+    std::string value;
+    for (++pos; pos < connectionString.size(); ++pos) {
+        if (connectionString[pos] == '"') {
+            if (connectionString.compare(pos, 2, "\"\"") != 0) {
+                ++pos;
+                break;
+            }
+            ++pos;
+        }
+        value += connectionString[pos];
+    }
+    return value;
+}
+
 // "key=value;key=value", keys without regard to case; a value may be double-quoted.
 std::string ConnectionSetting(const std::string& connectionString, const std::string& key)
 {
@@ -120,9 +133,8 @@ std::string ConnectionSetting(const std::string& connectionString, const std::st
         std::string value;
         std::size_t next;
         if (valueStart < connectionString.size() && connectionString[valueStart] == '"') {
-            const std::size_t close = connectionString.find('"', valueStart + 1);
-            value = connectionString.substr(valueStart + 1, close - valueStart - 1);
-            next = connectionString.find(';', close == std::string::npos ? close : close + 1);
+            value = QuotedSetting(connectionString, valueStart);
+            next = connectionString.find(';', valueStart);
         } else {
             next = connectionString.find(';', valueStart);
             value = Trim(connectionString.substr(valueStart, next - valueStart));
@@ -134,6 +146,73 @@ std::string ConnectionSetting(const std::string& connectionString, const std::st
         pos = next + 1;
     }
     return {};
+}
+
+// A value written into a connection string so that it reads back whole, quotes and semicolons
+// included.
+std::string QuotedForConnectionString(const std::string& value)
+{
+    std::string quoted = "\"";
+    for (const char c : value)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// A kind of database the components open: how a location names one and what its provider does.
+struct ProviderKind {
+    const char* name;  // "Provider=" in the connection string
+    bool (*holds)(const std::string& location);
+    std::unique_ptr<ado::Provider> (*open)(const std::string& source, TConnectMode mode, int commandTimeout);
+    std::string (*databaseName)(const std::string& location);
+    bool (*exists)(const std::string& location);
+    void (*create)(const std::string& location, const std::string& script, int version);
+};
+
+// The one place the providers are chosen. The last one, a database file, is the default: it
+// holds every location the ones before it do not, and opens a connection string that names no
+// provider.
+const ProviderKind kProviders[] = {
+    {
+        "PostgreSQL",
+        [](const std::string& location) {
+            return location.starts_with("postgresql://") || location.starts_with("postgres://");
+        },
+        [](const std::string& url, TConnectMode mode, int commandTimeout) {
+            return ado::OpenPostgresServer(url, mode, commandTimeout);
+        },
+        ado::PostgresDatabaseName,
+        ado::PostgresDatabaseHoldsTables,
+        ado::CreatePostgresDatabase,
+    },
+    {
+        "SQLite3",
+        [](const std::string&) { return true; },
+        ado::OpenSqliteFile,
+        [](const std::string& path) { return path; },
+        [](const std::string& path) { return FileExists(path); },
+        ado::CreateDatabaseFile,
+    },
+};
+
+const ProviderKind& DefaultProvider()
+{
+    return std::end(kProviders)[-1];
+}
+
+const ProviderKind& ProviderOf(const std::string& location)
+{
+    for (const ProviderKind& kind : kProviders)
+        if (kind.holds(location))
+            return kind;
+    return DefaultProvider();
+}
+
+const ProviderKind& ProviderNamed(const std::string& name)
+{
+    for (const ProviderKind& kind : kProviders)
+        if (Lower(name) == Lower(kind.name))
+            return kind;
+    return DefaultProvider();
 }
 
 } // namespace
@@ -156,16 +235,12 @@ void TADOConnection::Open()
         provider_ = OpenProvider();
 }
 
-// The one place a connection string is turned into a provider: "Provider=PostgreSQL" names a
-// server by its URL; otherwise ("Provider=SQLite3", or none) the source is a database file.
 std::unique_ptr<ado::Provider> TADOConnection::OpenProvider() const
 {
     const std::string source = DataSource();
     if (source.empty())
         ado::RaiseOpenError(source, "в строке подключения не указан источник данных (Data Source)");
-    if (Lower(ConnectionSetting(ConnectionString, "provider")) == "postgresql")
-        return ado::OpenPostgresServer(source, Mode, CommandTimeout);
-    return ado::OpenSqliteFile(source, Mode, CommandTimeout);
+    return ProviderNamed(ConnectionSetting(ConnectionString, "provider")).open(source, Mode, CommandTimeout);
 }
 
 void TADOConnection::Close()
@@ -225,32 +300,27 @@ void TADOConnection::SetSchemaVersion(int version)
 
 bool IsServerLocation(const std::string& location)
 {
-    return location.starts_with("postgresql://") || location.starts_with("postgres://");
+    return &ProviderOf(location) != &DefaultProvider();
 }
 
 std::string ConnectionStringOf(const std::string& location)
 {
-    if (IsServerLocation(location))
-        return "Provider=PostgreSQL;Data Source=\"" + location + "\"";
-    return "Provider=SQLite3;Data Source=" + location + ";Persist Security Info=False";
+    return std::string("Provider=") + ProviderOf(location).name + ";Data Source=" + QuotedForConnectionString(location);
 }
 
 std::string DatabaseNameOf(const std::string& location)
 {
-    return IsServerLocation(location) ? ado::PostgresDatabaseName(location) : location;
+    return ProviderOf(location).databaseName(location);
 }
 
 bool DatabaseExists(const std::string& location)
 {
-    return IsServerLocation(location) ? ado::PostgresDatabaseHoldsTables(location) : FileExists(location);
+    return ProviderOf(location).exists(location);
 }
 
 void CreateDatabase(const std::string& location, const std::string& script, int version)
 {
-    if (IsServerLocation(location))
-        ado::CreatePostgresDatabase(location, script, version);
-    else
-        ado::CreateDatabaseFile(location, script, version);
+    ProviderOf(location).create(location, script, version);
 }
 
 // --- TField -----------------------------------------------------------------------------------
@@ -387,7 +457,7 @@ TADOQuery::TADOQuery()
 {
     SQL.OnChange = [this] {
         Close();
-        openFailure_.clear();
+        openFailure_.reset();
     };
 }
 
@@ -406,23 +476,26 @@ std::string TADOQuery::StatementText() const
     return text;
 }
 
+// After a failed Open the person reads why it failed, not which operation found it closed.
 void TADOQuery::RequireActive(const char* operation) const
 {
-    if (!active_)
-        throw EDatabaseError(std::string("Операция \"") + operation +
-                             "\" невозможна: набор данных закрыт" +
-                             (openFailure_.empty() ? "" : " — " + openFailure_));
+    if (active_)
+        return;
+    const std::string message = std::string("Операция \"") + operation + "\" невозможна: набор данных закрыт";
+    if (!openFailure_)
+        throw EDatabaseError(message);
+    throw EDatabaseError(message + " — " + openFailure_->Message(), openFailure_->Plain());
 }
 
 void TADOQuery::Open()
 {
     if (active_)
         return;
-    openFailure_.clear();
+    openFailure_.reset();
     try {
         ReadResult();
     } catch (const Exception& error) {
-        openFailure_ = error.Message();
+        openFailure_ = error;
         throw;
     }
 }

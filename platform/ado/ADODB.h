@@ -2,7 +2,7 @@
 // Database components over providers: a connection to one database and query objects whose
 // whole result is read into memory when they open (a client-side cursor), so the row count is
 // exact, moves are free and an open query holds no lock. The connection string chooses the
-// provider; SQLite's, over a database file, is the one there is.
+// provider: a database file of SQLite (the default) or a database on a PostgreSQL server.
 //
 // The SQL the windows write is of the classic desktop-database flavour; the provider makes its
 // engine accept it unchanged: DateValue(text) reads a date in the short date format, double-
@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,9 @@ public:
 };
 
 // Whatever the database engine reports: a syntax error, a missing table, a locked, missing or
-// damaged file. Deliberately not an EDatabaseError.
+// damaged file, a server away. Deliberately not an EDatabaseError. Message() is the whole text
+// for the log; Plain() names the database and says, in Russian and without the engine's words,
+// what did not happen and what to do.
 class EProviderError : public Exception {
 public:
     using Exception::Exception;
@@ -45,8 +48,8 @@ public:
     TADOConnection& operator=(const TADOConnection&) = delete;
     ~TADOConnection();
 
-    // "Data Source=<path>" among ';'-separated settings; the path is relative to the working
-    // directory.
+    // "Provider=<name>;Data Source=<location>" among ';'-separated settings; a value may be
+    // double-quoted, a quote inside it doubled. A file's path is relative to the working directory.
     std::string ConnectionString;
     TConnectMode Mode = cmUnknown;
     // Seconds a statement waits for a database that another program holds locked.
@@ -165,12 +168,13 @@ public:
 private:
     ado::Provider& Database() const;
     std::string StatementText() const;
+    // EDatabaseError unless open; after a failed Open its Plain() is that failure's.
     void RequireActive(const char* operation) const;
     void ReadResult();
     void Reopen();
 
     bool active_ = false;
-    std::string openFailure_;  // why the last Open of this text failed, told with later refusals
+    std::optional<Exception> openFailure_;  // why the last Open of this text failed, told with later refusals
     bool eof_ = true;
     bool bof_ = true;
     int row_ = 0;
@@ -187,7 +191,8 @@ private:
 bool IsServerLocation(const std::string& location);
 // The connection string that opens the database at `location`.
 std::string ConnectionStringOf(const std::string& location);
-// Where the database is, as a person is told: the file's path, or "host/dbname" of a server.
+// Where the database is, as a person is told: the file's path, or "host/dbname" of a server
+// (never from a password the URL holds; a URL that cannot be read is named as written wrongly).
 std::string DatabaseNameOf(const std::string& location);
 
 // Whether there is a database at `location` to open: the file exists, or the server's database

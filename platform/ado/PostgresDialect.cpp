@@ -45,6 +45,29 @@ std::string ReadQuoted(const std::string& text, std::size_t& pos, char quote)
     throw EProviderError(std::string("В тексте запроса не закрыта кавычка ") + quote);
 }
 
+// The opening "$tag$" (or "$$") of a dollar-quoted string at `pos`, or "" when none stands there.
+std::string DollarTagAt(const std::string& text, std::size_t pos)
+{
+    std::size_t end = pos + 1;
+    if (end < text.size() && IsWordStart(static_cast<unsigned char>(text[end])))
+        while (end < text.size() && text[end] != '$' && IsWordPart(static_cast<unsigned char>(text[end])))
+            ++end;
+    if (end >= text.size() || text[end] != '$')
+        return {};
+    return text.substr(pos, end - pos + 1);
+}
+
+// A block comment from its "/*" at `pos`; `pos` moves past its end, or to the end of the text
+// when it is not closed. The server nests comments, SQLite does not: a "/*" inside one is refused,
+// since the one would take for a comment what the other runs.
+void SkipBlockComment(const std::string& text, std::size_t& pos)
+{
+    const std::size_t end = text.find("*/", pos + 2);
+    if (text.find("/*", pos + 2) < end)
+        throw EProviderError("В тексте запроса комментарий внутри комментария: закройте первый до начала второго");
+    pos = end == std::string::npos ? text.size() : end + 2;
+}
+
 std::vector<Token> Tokenize(const std::string& text)
 {
     std::vector<Token> tokens;
@@ -64,11 +87,17 @@ std::vector<Token> Tokenize(const std::string& text)
             continue;
         }
         if (c == '/' && text.compare(pos, 2, "/*") == 0) {
-            const std::size_t end = text.find("*/", pos + 2);
-            pos = end == std::string::npos ? text.size() : end + 2;
+            SkipBlockComment(text, pos);
             tokens.push_back({Token::Kind::Blank, " ", pos});
             continue;
         }
+        // The server would read a string here that SQLite, and the windows' dialect, do not:
+        // what the one takes for a literal the other may run as statements.
+        if ((c == 'E' || c == 'e') && pos + 1 < text.size() && text[pos + 1] == '\'')
+            throw EProviderError("В тексте запроса строка E'…': текст пишут в простых кавычках");
+        if (c == '$' && !DollarTagAt(text, pos).empty())
+            throw EProviderError("В тексте запроса строка в знаках " + DollarTagAt(text, pos) +
+                                 ": текст пишут в кавычках");
         if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
             while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t' || text[pos] == '\r' || text[pos] == '\n'))
                 ++pos;
@@ -151,7 +180,7 @@ std::string DateValueCall(const std::vector<Token>& tokens, std::size_t& i)
     const std::string text = Trim(tokens[argument].text);
     const auto iso = IsoDateOf(text);
     if (!iso)
-        throw EProviderError("DateValue: \"" + text + "\" не является датой");
+        throw EProviderError(NotADate(text));
     i = close;
     return "DATE '" + *iso + "'";
 }
@@ -229,6 +258,9 @@ std::string Translate(const std::string& statement)
                                          : std::nullopt) {
             sql += *type;
         } else {
+            // 'text' right after a word would be a prefixed string on the server (e'…', b'…').
+            if (token.kind == Token::Kind::DoubleQuoted && i > 0 && tokens[i - 1].kind == Token::Kind::Word)
+                sql += ' ';
             sql += Written(token);
         }
         previous = i;

@@ -10,7 +10,10 @@
 namespace ado::postgres {
 
 // The statements of a script, split at the semicolons outside literals and comments; blank
-// ones and comments alone are dropped.
+// ones and comments alone are dropped. What the server reads otherwise than SQLite is refused
+// with EProviderError, since one text would be different statements on the two: a dollar-quoted
+// ($tag$…$tag$) or E'…' string outside a literal, and a block comment opened inside another
+// (the server nests them).
 std::vector<std::string> SplitStatements(const std::string& script);
 
 // One statement for the server:

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstdlib>
 #include <libpq-fe.h>
+#include <optional>
 #include <poll.h>
+#include <sys/stat.h>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -51,33 +53,28 @@ struct OptionsDeleter {
     void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
 };
 
-// What the server's error means for the person, for the errors a desk program meets.
-const char* Explanation(std::string_view state)
+// The server's errors a desk program meets, by their SQLSTATE.
+Fault FaultOf(std::string_view state)
 {
     if (state.starts_with("08"))
-        return "нет связи с сервером базы данных";
+        return Fault::NoConnection;
     if (state.starts_with("57P"))
-        return "сервер базы данных остановлен или перезапускается";
+        return Fault::ServerStopped;
     if (state == "57014")
-        return "сервер базы данных не ответил вовремя";
+        return Fault::NoAnswer;
     if (state == "55P03" || state == "40P01" || state == "40001")
-        return "база данных занята другой программой";
+        return Fault::Busy;
     if (state == "25006")
-        return "база данных доступна только для чтения";
+        return Fault::ReadOnly;
     if (state == "42501")
-        return "нет прав на эту операцию в базе данных";
+        return Fault::NoRights;
     if (state == "53100")
-        return "на диске сервера нет места";
+        return Fault::ServerDiskFull;
     if (state.starts_with("28"))
-        return "сервер отказал во входе";
+        return Fault::LoginRefused;
     if (state == "23505")
-        return "такая запись в базе данных уже есть";
-    return nullptr;
-}
-
-std::string Explained(const char* explanation, const std::string& message)
-{
-    return explanation ? std::string(explanation) + " (" + message + ")" : message;
+        return Fault::Duplicate;
+    return Fault::Other;
 }
 
 // libpq's messages end in a newline and may run over several lines.
@@ -90,32 +87,97 @@ std::string OneLine(const char* message)
     return text;
 }
 
-// A URL with whatever stands between "user:" and "@" hidden, for messages about a URL that
-// could not be read.
-std::string WithoutPassword(const std::string& url)
+using OptionsPtr = std::unique_ptr<PQconninfoOption, OptionsDeleter>;
+
+// Where the URL's user part ends, at its "@" (std::string::npos when it names no user): the
+// first "@" before the query, as libpq finds it when the user part holds no "/".
+std::size_t UserPartEnd(const std::string& url)
 {
-    const std::size_t scheme = url.find("://");
-    const std::size_t at = url.find('@', scheme == std::string::npos ? 0 : scheme + 3);
-    if (scheme == std::string::npos || at == std::string::npos)
-        return url;
-    const std::size_t colon = url.find(':', scheme + 3);
-    if (colon == std::string::npos || colon > at)
-        return url;
-    return url.substr(0, colon + 1) + "***" + url.substr(at);
+    const std::size_t start = url.find("://") + 3;
+    const std::size_t at = url.find('@', start);
+    return at < url.find('?', start) ? at : std::string::npos;
 }
 
-// The URL's settings as libpq reads them; raises naming the URL when it cannot be read.
-std::unique_ptr<PQconninfoOption, OptionsDeleter> ParseUrl(const std::string& url)
+// "user:password@": the colon of a password in the user part, or std::string::npos. Also where
+// libpq would not read it as one: a "/" in the password makes it read the rest as the database.
+std::size_t UserPasswordColon(const std::string& url)
+{
+    const std::size_t at = UserPartEnd(url);
+    const std::size_t colon = url.find(':', url.find("://") + 3);
+    return at != std::string::npos && colon < at ? colon : std::string::npos;
+}
+
+std::string PercentDecoded(const std::string& text)
+{
+    std::string decoded;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        int value = 0;
+        if (text[i] == '%' && i + 2 < text.size() &&
+            std::from_chars(text.data() + i + 1, text.data() + i + 3, value, 16).ptr == text.data() + i + 3) {
+            decoded += static_cast<char>(value);
+            i += 2;
+        } else {
+            decoded += text[i];
+        }
+    }
+    return decoded;
+}
+
+// A "password=" among the URL's query settings, however its name is written.
+bool HasPasswordSetting(const std::string& url)
+{
+    std::size_t key = url.find('?');
+    while (key != std::string::npos) {
+        const std::size_t next = url.find('&', key + 1);
+        const std::string setting = url.substr(key + 1, next == std::string::npos ? std::string::npos : next - key - 1);
+        if (Lower(Trim(PercentDecoded(setting.substr(0, setting.find('='))))) == "password")
+            return true;
+        key = next;
+    }
+    return false;
+}
+
+bool CarriesPassword(const std::string& url)
+{
+    return UserPasswordColon(url) != std::string::npos || HasPasswordSetting(url);
+}
+
+// The URL with its user part's password left out, for naming the database.
+std::string WithoutUserPassword(const std::string& url)
+{
+    const std::size_t colon = UserPasswordColon(url);
+    return colon == std::string::npos ? url : url.substr(0, colon) + url.substr(UserPartEnd(url));
+}
+
+// libpq's reason for refusing a URL with the pieces of the URL it quotes left out.
+std::string WithoutQuotedText(const std::string& reason)
+{
+    std::string text;
+    bool quoted = false;
+    for (const char c : reason) {
+        if (c == '"') {
+            text += quoted ? "…\"" : "\"";
+            quoted = !quoted;
+        } else if (!quoted) {
+            text += c;
+        }
+    }
+    return text;
+}
+
+// The URL's settings as libpq reads them, or null with libpq's reason when it cannot read them.
+OptionsPtr ParseUrl(const std::string& url, std::string* failure = nullptr)
 {
     char* error = nullptr;
-    std::unique_ptr<PQconninfoOption, OptionsDeleter> options(PQconninfoParse(url.c_str(), &error));
-    if (!options) {
-        const std::string reason = OneLine(error);
-        PQfreemem(error);
-        RaiseOpenError(WithoutPassword(url), "адрес сервера базы данных записан неверно (" + reason + ")");
-    }
+    OptionsPtr options(PQconninfoParse(url.c_str(), &error));
+    if (!options && failure)
+        *failure = WithoutQuotedText(OneLine(error));
+    PQfreemem(error);
     return options;
 }
+
+// How a URL that libpq cannot read is named: it is never repeated, since it may hold a password.
+constexpr const char* kMalformedUrlName = "сервер (адрес в настройке записан неверно)";
 
 std::string Setting(const PQconninfoOption* options, std::string_view keyword)
 {
@@ -295,23 +357,46 @@ std::vector<std::string> RisingIdStatements(const std::string& tableAndColumn)
     };
 }
 
+// Why a connection could not be made: for the log, and for the person.
+struct ConnectFailure {
+    std::string reason;
+    std::string plain;
+};
+
+// libpq skips a password file that others than its owner may read, and only warns on stderr.
+// What to say instead of "the server asks for a password" then, or "" when the file is sound.
+std::string IgnoredPasswordFile()
+{
+    const char* named = std::getenv("PGPASSFILE");
+    const char* home = std::getenv("HOME");
+    const std::string path = named && *named ? named : home ? std::string(home) + "/.pgpass" : "";
+    struct stat status {};
+    if (path.empty() || stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode) ||
+        (status.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return {};
+    const std::string file = named && *named ? "файл паролей, названный в PGPASSFILE," : "файл паролей ~/.pgpass";
+    const std::string command = named && *named ? "chmod 0600 с именем этого файла" : "chmod 0600 ~/.pgpass";
+    return "сервер требует пароль, а " + file + " не читается: его могут прочитать другие пользователи "
+           "компьютера. Закройте его для них командой " + command;
+}
+
 class PostgresProvider final : public Provider {
 public:
-    PostgresProvider(std::string url, std::string name, TConnectMode mode, int commandTimeout)
-        : url_(std::move(url)), name_(std::move(name)), mode_(mode), commandTimeout_(commandTimeout)
+    // `urlOptions`: the URL's own options=, which the session keeps.
+    PostgresProvider(std::string url, std::string name, std::string urlOptions, TConnectMode mode, int commandTimeout)
+        : url_(std::move(url)), name_(std::move(name)), urlOptions_(std::move(urlOptions)), mode_(mode),
+          commandTimeout_(commandTimeout)
     {
-        if (const std::string failure = Connect(); !failure.empty())
-            RaiseOpenError(name_, failure);
+        if (const auto failure = Connect())
+            RaiseOpenError(name_, failure->reason, failure->plain);
     }
     ~PostgresProvider() override { Disconnect(); }
 
     // Says why it cannot be used: no tables (unless that may be), or a server that only reads.
     void Check(bool mayBeEmpty)
     {
-        ResultPtr state = Run([&] {
-            return PQsendQuery(conn_, "SELECT current_setting('transaction_read_only'), (SELECT count(*) FROM "
-                                      "pg_catalog.pg_tables WHERE schemaname = current_schema())");
-        });
+        ResultPtr state = RunStatement("SELECT current_setting('transaction_read_only'), (SELECT count(*) FROM "
+                                       "pg_catalog.pg_tables WHERE schemaname = current_schema())");
         if (PQgetvalue(state.get(), 0, 0) == std::string_view("on") && mode_ != cmRead)
             readOnlyReason_ = "сервер принимает только чтение";
         tables_ = ServerNumber<int>(PQgetvalue(state.get(), 0, 1), PQgetlength(state.get(), 0, 1));
@@ -323,7 +408,7 @@ public:
 
     Result Read(const std::string& text) override
     {
-        const std::string statement = OneStatement(text);
+        const std::string statement = Translated([&] { return OneStatement(text); });
         if (IsSelect(statement))
             return Converted(RunStatement(statement).get());
         if (!PreparedGivesRows(statement))
@@ -333,7 +418,7 @@ public:
 
     int Execute(const std::string& text) override
     {
-        return RowsChanged(RunStatement(OneStatement(text)).get());
+        return RowsChanged(RunStatement(Translated([&] { return OneStatement(text); })).get());
     }
 
     int ExecuteWith(const std::string& text, const std::vector<TFieldValue>& values) override
@@ -351,8 +436,8 @@ public:
 
     void ExecuteScript(const std::string& statements) override
     {
-        for (const std::string& statement : postgres::SplitStatements(statements)) {
-            Command(postgres::Translate(statement));
+        for (const std::string& statement : Translated([&] { return postgres::SplitStatements(statements); })) {
+            Command(Translated([&] { return postgres::Translate(statement); }));
             for (const std::string& column : postgres::RisingIdColumns(statement))
                 for (const std::string& rising : RisingIdStatements(column))
                     Command(rising);
@@ -386,14 +471,10 @@ public:
 
     int SchemaVersion() override
     {
-        ResultPtr table = Run([&] {
-            return PQsendQuery(conn_, (std::string("SELECT to_regclass('") + kVersionTable + "') IS NOT NULL").c_str());
-        });
+        ResultPtr table = RunStatement(std::string("SELECT to_regclass('") + kVersionTable + "') IS NOT NULL");
         if (PQgetvalue(table.get(), 0, 0)[0] != 't')
             return 0;
-        ResultPtr version = Run([&] {
-            return PQsendQuery(conn_, (std::string("SELECT max(version) FROM ") + kVersionTable).c_str());
-        });
+        ResultPtr version = RunStatement(std::string("SELECT max(version) FROM ") + kVersionTable);
         return PQgetisnull(version.get(), 0, 0) ? 0 : std::atoi(PQgetvalue(version.get(), 0, 0));
     }
 
@@ -407,17 +488,28 @@ public:
     const std::string& ReadOnlyReason() const override { return readOnlyReason_; }
 
 private:
-    // Why it could not connect, or "" once connected.
-    std::string Connect()
+    // What `turn` gives in the server's dialect; its refusals with the words a person reads.
+    template <class Turn>
+    auto Translated(Turn turn) const -> decltype(turn())
+    {
+        try {
+            return turn();
+        } catch (const EProviderError& error) {
+            throw EProviderError(error.Message(), PlainWords(Fault::Other, name_));
+        }
+    }
+
+    // Why it could not connect, or nothing once connected.
+    std::optional<ConnectFailure> Connect()
     {
         const std::string connectSeconds = std::to_string(kConnectSeconds);
-        std::string options = "-c datestyle=ISO -c standard_conforming_strings=on -c statement_timeout=" +
+        std::string options = urlOptions_ + " -c datestyle=ISO -c standard_conforming_strings=on -c statement_timeout=" +
                               std::to_string(kStatementSeconds * 1000) +
                               " -c lock_timeout=" + std::to_string(commandTimeout_ * 1000);
         if (mode_ == cmRead)
             options += " -c default_transaction_read_only=on";
         // The URL's own settings win over the defaults before it; the session's options after it
-        // are what the components rely on.
+        // are what the components rely on, and come after the URL's own options so that they win.
         const char* keywords[] = {"connect_timeout", "application_name", "dbname", "options", "client_encoding", nullptr};
         const char* values[] = {connectSeconds.c_str(), "tavex", url_.c_str(), options.c_str(), "UTF8", nullptr};
         conn_ = PQconnectdbParams(keywords, values, 1);
@@ -425,11 +517,16 @@ private:
             const std::string reason = OneLine(PQerrorMessage(conn_));
             const bool needsPassword = PQconnectionNeedsPassword(conn_) != 0;
             Disconnect();
-            return needsPassword ? "сервер требует пароль: запишите его в файл ~/.pgpass или в переменную "
-                                   "окружения PGPASSWORD"
-                                 : Explained(ConnectExplanation(reason), reason);
+            if (needsPassword) {
+                std::string ignored = IgnoredPasswordFile();
+                if (ignored.empty())
+                    ignored = "сервер требует пароль: запишите его в файл ~/.pgpass или в переменную окружения PGPASSWORD";
+                return ConnectFailure{ignored, ignored};
+            }
+            const std::string explanation = ConnectExplanation(reason);
+            return ConnectFailure{explanation + " (" + reason + ")", explanation};
         }
-        return {};
+        return std::nullopt;
     }
 
     // libpq tells connection failures only in words, in the server's language when it answered.
@@ -474,10 +571,11 @@ private:
         Disconnect();
         if (inTransaction_) {
             inTransaction_ = false;
-            throw EProviderError(Explained("нет связи с сервером базы данных", "соединение прервано во время транзакции"));
+            RaiseFault(Fault::NoConnection, "соединение прервано во время транзакции", name_);
         }
-        if (const std::string failure = Connect(); !failure.empty())
-            throw EProviderError("Связь с базой данных \"" + name_ + "\" прервана: " + failure);
+        if (const auto failure = Connect())
+            throw EProviderError("Связь с базой данных \"" + name_ + "\" прервана: " + failure->reason,
+                                 PlainWords(Fault::NoConnection, name_, failure->plain));
     }
 
     // Sends with `send`, waits for the answer and gives its last result; raises for an error.
@@ -518,8 +616,7 @@ private:
             if (left <= 0 || poll(&socket, 1, static_cast<int>(left)) == 0) {
                 Disconnect();
                 inTransaction_ = false;
-                throw EProviderError(Explained("сервер базы данных не ответил вовремя",
-                                               "нет ответа за " + std::to_string(kAnswerSeconds) + " с"));
+                RaiseFault(Fault::NoAnswer, "нет ответа за " + std::to_string(kAnswerSeconds) + " с", name_);
             }
             if (PQconsumeInput(conn_) == 0)
                 RaiseLost();
@@ -532,23 +629,23 @@ private:
         const std::string reason = OneLine(PQerrorMessage(conn_));
         Disconnect();
         inTransaction_ = false;
-        throw EProviderError(Explained("нет связи с сервером базы данных", reason));
+        RaiseFault(Fault::NoConnection, reason, name_);
     }
 
-    [[noreturn]] static void RaiseFor(const PGresult* result)
+    [[noreturn]] void RaiseFor(const PGresult* result) const
     {
         const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
         const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-        const std::string message = OneLine(primary ? primary : PQresultErrorMessage(result));
-        throw EProviderError(Explained(Explanation(state ? state : ""), message));
+        RaiseFault(FaultOf(state ? state : ""), OneLine(primary ? primary : PQresultErrorMessage(result)), name_);
     }
 
     void Command(const std::string& statement)
     {
-        Run([&] { return PQsendQuery(conn_, statement.c_str()); });
+        RunStatement(statement);
     }
 
-    // One statement, sent so that the server takes no second one with it.
+    // One statement, sent so that the server takes no second one with it: the extended protocol
+    // refuses a text that holds several, where the simple one would run them all.
     ResultPtr RunStatement(const std::string& statement)
     {
         return Run([&] { return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });
@@ -585,6 +682,7 @@ private:
 
     std::string url_;
     std::string name_;
+    std::string urlOptions_;
     TConnectMode mode_;
     int commandTimeout_;
     PGconn* conn_ = nullptr;
@@ -593,14 +691,27 @@ private:
     int tables_ = 0;
 };
 
+// "host/dbname" of a URL, its password never read.
+std::string DatabaseName(const std::string& url)
+{
+    const OptionsPtr options = ParseUrl(WithoutUserPassword(url));
+    return options ? NameOf(options.get()) : kMalformedUrlName;
+}
+
 std::unique_ptr<PostgresProvider> Open(const std::string& url, TConnectMode mode, int commandTimeout, bool mayBeEmpty)
 {
-    const auto options = ParseUrl(url);
-    const std::string name = NameOf(options.get());
-    if (!Setting(options.get(), "password").empty())
+    const std::string name = DatabaseName(url);
+    if (CarriesPassword(url))
         RaiseOpenError(name, "в адресе базы данных записан пароль; пароль хранят в файле ~/.pgpass или "
                              "в переменной окружения PGPASSWORD, а не в настройке");
-    auto provider = std::make_unique<PostgresProvider>(url, name, mode, commandTimeout);
+    std::string failure;
+    const OptionsPtr options = ParseUrl(url, &failure);
+    if (!options)
+        throw EProviderError("Не удаётся открыть базу данных на сервере: адрес сервера базы данных записан неверно (" +
+                                 failure + ")",
+                             "Не удаётся открыть базу данных на сервере: адрес сервера базы данных в настройке записан "
+                             "неверно. Запишите его по образцу postgresql://пользователь@сервер:порт/база");
+    auto provider = std::make_unique<PostgresProvider>(url, name, Setting(options.get(), "options"), mode, commandTimeout);
     provider->Check(mayBeEmpty);
     return provider;
 }
@@ -615,7 +726,7 @@ std::unique_ptr<Provider> OpenPostgresServer(const std::string& url, TConnectMod
 
 std::string PostgresDatabaseName(const std::string& url)
 {
-    return NameOf(ParseUrl(url).get());
+    return DatabaseName(url);
 }
 
 bool PostgresDatabaseHoldsTables(const std::string& url)
@@ -636,7 +747,7 @@ void CreatePostgresDatabase(const std::string& url, const std::string& script, i
         provider->Commit();
     } catch (const Exception& error) {
         provider->Rollback();
-        throw EProviderError(refusal + error.Message());
+        throw EProviderError(refusal + error.Message(), refusal + error.Plain());
     }
 }
 

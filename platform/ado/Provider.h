@@ -61,7 +61,45 @@ public:
 // Helpers the components and the providers share.
 std::string Lower(std::string text);
 std::string Trim(const std::string& text);
-[[noreturn]] void RaiseOpenError(const std::string& path, const std::string& reason);
+
+// What an engine's error means for the person, for the errors a desk program meets; each
+// provider tells its engine's errors apart and names them so.
+enum class Fault {
+    Other,           // one a desk program does not meet: a statement the engine refuses
+    Busy,            // another program or seat holds what the statement needs
+    ReadOnly,
+    Damaged,         // a damaged file, or one that is no database
+    DiskFull,        // the disk of the computer the file is on
+    ServerDiskFull,
+    FileUnreadable,  // the file could not be read or written
+    NoConnection,    // the server cannot be reached or the connection broke
+    ServerStopped,   // the server is shutting down or starting
+    NoAnswer,        // the server did not answer in time
+    NoRights,
+    LoginRefused,
+    Duplicate,       // a unique key already taken
+};
+
+// What the fault means, in a few words ("база данных занята другой программой"); null for
+// Fault::Other.
+const char* Explanation(Fault fault);
+// The engine's message for the log, explained: "explanation (message)", or the message alone
+// for Fault::Other.
+std::string Explained(Fault fault, const std::string& message);
+// The words a person reads when a statement on the database `name` failed with `fault`: what
+// did not happen, why (the fault's explanation, or `why` when given) and what to do, without the
+// engine's own words.
+std::string PlainWords(Fault fault, const std::string& name, const std::string& why = "");
+// An EProviderError of both.
+[[noreturn]] void RaiseFault(Fault fault, const std::string& message, const std::string& name);
+
+// The database `name` could not be opened: `reason` for the log and `plainReason` for the person
+// (the same when `reason` holds no engine's words).
+[[noreturn]] void RaiseOpenError(const std::string& name, const std::string& reason, const std::string& plainReason);
+[[noreturn]] void RaiseOpenError(const std::string& name, const std::string& reason);
+
+// Why DateValue refuses `text`, the same on every engine.
+std::string NotADate(const std::string& text);
 // The ISO day "YYYY-MM-DD" of a date written in the short date format or as an ISO date: what the
 // SQL function DateValue gives.
 std::optional<std::string> IsoDateOf(const std::string& text);

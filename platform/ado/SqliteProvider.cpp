@@ -11,54 +11,53 @@
 namespace ado {
 namespace {
 
-// What the engine's error means for the person, for the errors a desk program meets: another
-// program holding the file, a file that may not be written, a damaged file, a full disk.
-const char* Explanation(int code)
+// The engine's errors a desk program meets: another program holding the file, a file that may
+// not be written, a damaged file, a full disk.
+Fault FaultOf(int code)
 {
     switch (code & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
-        return "база данных занята другой программой";
+        return Fault::Busy;
     case SQLITE_READONLY:
     case SQLITE_PERM:
-        return "база данных доступна только для чтения";
+        return Fault::ReadOnly;
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-        return "файл базы данных повреждён";
+        return Fault::Damaged;
     case SQLITE_FULL:
-        return "на диске нет места";
+        return Fault::DiskFull;
     case SQLITE_IOERR:
-        return "ошибка чтения или записи файла базы данных";
+        return Fault::FileUnreadable;
     default:
-        return nullptr;
+        return Fault::Other;
     }
 }
 
-[[noreturn]] void RaiseProvider(sqlite3* db)
+// The last error on the file `path`.
+[[noreturn]] void RaiseProvider(sqlite3* db, const std::string& path)
 {
-    const char* explanation = Explanation(sqlite3_extended_errcode(db));
-    const std::string message = sqlite3_errmsg(db);
-    throw EProviderError(explanation ? std::string(explanation) + " (" + message + ")" : message);
+    RaiseFault(FaultOf(sqlite3_extended_errcode(db)), sqlite3_errmsg(db), path);
 }
 
 // One compiled statement. The text must hold exactly one statement: a second one after it is
 // refused rather than silently dropped.
 class Statement {
 public:
-    Statement(sqlite3* db, const std::string& text) : db_(db)
+    Statement(sqlite3* db, const std::string& path, const std::string& text) : db_(db), path_(path)
     {
         const char* tail = nullptr;
         if (sqlite3_prepare_v2(db, text.c_str(), static_cast<int>(text.size()), &stmt_, &tail) !=
             SQLITE_OK)
-            RaiseProvider(db);
+            RaiseProvider(db, path);
         if (stmt_ == nullptr)
-            throw EProviderError("Пустой текст запроса");
+            RaiseFault(Fault::Other, "Пустой текст запроса", path);
         const std::string rest = Trim(std::string(tail, text.c_str() + text.size()));
         if (!rest.empty() && rest != ";") {
             // The destructor does not run when the constructor throws; an unfinalized statement
             // would keep the connection from ever being freed.
             sqlite3_finalize(stmt_);
-            throw EProviderError("Запрос содержит больше одной инструкции");
+            RaiseFault(Fault::Other, "Запрос содержит больше одной инструкции", path);
         }
     }
     Statement(const Statement&) = delete;
@@ -72,7 +71,7 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            RaiseProvider(db_);
+            RaiseProvider(db_, path_);
         return false;
     }
 
@@ -80,10 +79,10 @@ public:
     void Bind(const std::vector<TFieldValue>& values)
     {
         if (sqlite3_bind_parameter_count(stmt_) != static_cast<int>(values.size()))
-            throw EProviderError("Число значений не совпадает с числом знаков ? в запросе");
+            RaiseFault(Fault::Other, "Число значений не совпадает с числом знаков ? в запросе", path_);
         for (int i = 0; i < static_cast<int>(values.size()); ++i)
             if (BindValue(i + 1, values[static_cast<std::size_t>(i)]) != SQLITE_OK)
-                RaiseProvider(db_);
+                RaiseProvider(db_, path_);
     }
 
     sqlite3_stmt* get() const { return stmt_; }
@@ -108,6 +107,7 @@ private:
     }
 
     sqlite3* db_;
+    const std::string& path_;
     sqlite3_stmt* stmt_ = nullptr;
 };
 
@@ -158,7 +158,7 @@ void DateValueFunction(sqlite3_context* context, int, sqlite3_value** args)
         Trim(reinterpret_cast<const char*>(sqlite3_value_text(args[0])));
     const auto iso = IsoDateOf(text);
     if (!iso) {
-        sqlite3_result_error(context, ("DateValue: \"" + text + "\" не является датой").c_str(), -1);
+        sqlite3_result_error(context, NotADate(text).c_str(), -1);
         return;
     }
     sqlite3_result_text(context, iso->c_str(), static_cast<int>(iso->size()), SQLITE_TRANSIENT);
@@ -193,7 +193,9 @@ sqlite3* OpenFile(const std::string& path, int flags, int commandTimeout)
     const std::string openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
-        RaiseOpenError(path, FileExists(path) ? openError : "файл не найден");
+        if (!FileExists(path))
+            RaiseOpenError(path, "файл не найден");
+        RaiseOpenError(path, openError, "файл не удаётся открыть: проверьте, что он доступен программе");
     }
     // Another program may hold the file for a moment; every statement waits that long for it.
     sqlite3_busy_timeout(db, commandTimeout * 1000);
@@ -207,13 +209,13 @@ sqlite3* OpenFile(const std::string& path, int flags, int commandTimeout)
     };
     if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", countTables, &tables, &error) !=
             SQLITE_OK || tables == 0) {
-        const char* explanation = error ? Explanation(sqlite3_extended_errcode(db)) : nullptr;
-        std::string reason = error ? error : "файл пуст или не является базой данных";
-        if (explanation)
-            reason = std::string(explanation) + " (" + reason + ")";
+        const std::string noDatabase = "файл пуст или не является базой данных";
+        const Fault fault = error ? FaultOf(sqlite3_extended_errcode(db)) : Fault::Other;
+        const std::string reason = error ? Explained(fault, error) : noDatabase;
         sqlite3_free(error);
         sqlite3_close(db);
-        RaiseOpenError(path, reason);
+        const char* explanation = Explanation(fault);
+        RaiseOpenError(path, reason, explanation ? explanation : noDatabase);
     }
     return db;
 }
@@ -229,15 +231,15 @@ void AcceptWindowsDialect(sqlite3* db)
 
 class SqliteProvider final : public Provider {
 public:
-    SqliteProvider(sqlite3* db, std::string readOnlyReason)
-        : db_(db), readOnlyReason_(std::move(readOnlyReason))
+    SqliteProvider(sqlite3* db, std::string path, std::string readOnlyReason)
+        : db_(db), path_(std::move(path)), readOnlyReason_(std::move(readOnlyReason))
     {
     }
     ~SqliteProvider() override { sqlite3_close_v2(db_); }
 
     Result Read(const std::string& text) override
     {
-        Statement statement(db_, text);
+        Statement statement(db_, path_, text);
         const int columns = sqlite3_column_count(statement.get());
         Result result;
         if (columns == 0)
@@ -257,13 +259,13 @@ public:
 
     int Execute(const std::string& text) override
     {
-        Statement statement(db_, text);
+        Statement statement(db_, path_, text);
         return Changes(statement);
     }
 
     int ExecuteWith(const std::string& text, const std::vector<TFieldValue>& values) override
     {
-        Statement statement(db_, text);
+        Statement statement(db_, path_, text);
         statement.Bind(values);
         return Changes(statement);
     }
@@ -273,7 +275,7 @@ public:
         char* error = nullptr;
         if (sqlite3_exec(db_, statements.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
             sqlite3_free(error);
-            RaiseProvider(db_);
+            RaiseProvider(db_, path_);
         }
     }
 
@@ -287,7 +289,7 @@ public:
 
     int SchemaVersion() override
     {
-        Statement statement(db_, "PRAGMA user_version");
+        Statement statement(db_, path_, "PRAGMA user_version");
         return statement.Step() ? sqlite3_column_int(statement.get(), 0) : 0;
     }
 
@@ -309,6 +311,7 @@ private:
     }
 
     sqlite3* db_;
+    std::string path_;
     std::string readOnlyReason_;
 };
 
@@ -329,14 +332,15 @@ std::unique_ptr<Provider> OpenSqliteFile(const std::string& path, TConnectMode m
         }
     }
     AcceptWindowsDialect(db);
-    return std::make_unique<SqliteProvider>(db, std::move(readOnlyReason));
+    return std::make_unique<SqliteProvider>(db, path, std::move(readOnlyReason));
 }
 
 void CreateDatabaseFile(const std::string& path, const std::string& statements, int version)
 {
     std::error_code ignored;
+    const std::string refusal = "Не удаётся создать базу данных \"" + path + "\": ";
     if (std::filesystem::exists(path, ignored))
-        throw EProviderError("Не удаётся создать базу данных \"" + path + "\": файл уже существует");
+        throw EProviderError(refusal + "файл уже существует");
     sqlite3* db = nullptr;
     const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::string error;
@@ -354,7 +358,7 @@ void CreateDatabaseFile(const std::string& path, const std::string& statements, 
     if (!error.empty()) {
         if (rc == SQLITE_OK)
             std::filesystem::remove(path, ignored);
-        throw EProviderError("Не удаётся создать базу данных \"" + path + "\": " + error);
+        throw EProviderError(refusal + error, refusal + "файл не записан");
     }
 }
 

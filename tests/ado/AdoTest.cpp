@@ -114,6 +114,19 @@ TEST_F(AdoTest, ReadsTheDataSourceOutOfTheConnectionString)
     EXPECT_THROW(connection.Open(), EProviderError);
 }
 
+// What a location's connection string names is the location whole, whatever it holds.
+TEST(ConnectionStringTest, NamesTheWholeLocation)
+{
+    for (const std::string location : {"data/fit.db", "data/a;b=c.db", "data/\"quoted\" name.db",
+                                       "postgresql://tavex@/tavex?host=/run&application_name=\"&dbname=other",
+                                       "postgresql://tavex@db/tavex?application_name=a;b"}) {
+        SCOPED_TRACE(location);
+        TADOConnection connection;
+        connection.ConnectionString = ConnectionStringOf(location);
+        EXPECT_EQ(connection.DataSource(), location);
+    }
+}
+
 TEST_F(AdoTest, AcceptsTheWindowsSqlDialect)
 {
     EXPECT_EQ(Open("SELECT \"05.03.2006\" AS t").FieldByName("t")->AsString(), "05.03.2006");
@@ -192,6 +205,19 @@ TEST_F(AdoTest, OpenRefusesStatementsWithoutRowsAndDoesNotRunThem)
     EXPECT_THROW(query_.Open(), EProviderError);
     query_.SQL.SetText("select * from nosuch");
     EXPECT_THROW(query_.Open(), EProviderError);
+}
+
+// A script's piece is one statement for the engine as it is for the components: a string the
+// server alone would read ($-quoted, E'…') is refused, and nothing after it runs.
+TEST_F(AdoTest, AScriptRunsNoStatementHiddenInAStringTheEngineReadsOtherwise)
+{
+    connection_.ExecuteScript("CREATE TABLE victim (x INTEGER)");
+    for (const char* script : {"SELECT $a$'$a$; DROP TABLE victim; SELECT $a$'$a$",
+                               "SELECT E'\\''; DROP TABLE victim; SELECT ''"}) {
+        SCOPED_TRACE(script);
+        EXPECT_THROW(connection_.ExecuteScript(script), EProviderError);
+        EXPECT_EQ(Open("SELECT count(*) AS n FROM victim").FieldByName("n")->AsInteger(), 0);
+    }
 }
 
 // A statement that is no plain SELECT may still give rows: it is asked before it runs, then read.

@@ -26,6 +26,7 @@ using namespace formtest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 // ---- The setting's order
@@ -70,6 +71,13 @@ INSTANTIATE_TEST_SUITE_P(Settings, DatabaseLocationTest, testing::Values(
     SettingCase{"AnEmptyVariableIsNone", "[database]\nurl=postgresql://tavex@file-server/tavex\n", "",
                 "postgresql://tavex@file-server/tavex"},
     SettingCase{"AnEmptyVariableAndNoFile", std::nullopt, "", "data/fit.db"},
+    SettingCase{"TheVariableWithoutTheBlanksAroundIt", std::nullopt, " \tpostgresql://tavex@env-server/tavex \n",
+                "postgresql://tavex@env-server/tavex"},
+    SettingCase{"ABlankVariableIsNone", "[database]\nurl=postgresql://tavex@file-server/tavex\n", " \t ",
+                "postgresql://tavex@file-server/tavex"},
+    SettingCase{"TheFilesQuotedUrlWithoutTheBlanksInTheQuotes", "[database]\nurl=\" postgresql://tavex@db/tavex \"\n",
+                std::nullopt, "postgresql://tavex@db/tavex"},
+    SettingCase{"ABlankQuotedUrlIsNone", "[database]\nurl=\"   \"\n", std::nullopt, "data/fit.db"},
     SettingCase{"AnEmptyUrlIsNone", "[database]\nurl=\n", std::nullopt, "data/fit.db"},
     SettingCase{"AFileWithoutTheUrl", "[database]\nname=tavex\n", std::nullopt, "data/fit.db"},
     SettingCase{"AnEmptyFile", "", std::nullopt, "data/fit.db"}),
@@ -176,6 +184,40 @@ TEST_F(DatabaseCaptionTest, AServerThatCannotBeReachedIsNamedAndTheProgramCanBeL
     Application->Run();
     EXPECT_FALSE(Main->isVisible());
 }
+
+struct SecretCase {
+    const char* name;
+    std::string url;
+    std::optional<std::string> caption;
+};
+
+class RefusedUrlCaptionTest : public DatabaseCaptionTest, public testing::WithParamInterface<SecretCase> {};
+
+// Neither the caption nor the message at the start shows what a refused URL holds.
+TEST_P(RefusedUrlCaptionTest, DoesNotRepeatIt)
+{
+    const SecretCase& c = GetParam();
+    setting_.WriteFile("[database]\nurl=" + c.url + "\n");
+    MakeWindowsWithoutDatabase();
+    const auto shown = Messages().Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Error);
+    EXPECT_THAT(shown[0].Text, HasSubstr("пароль"));
+    for (const std::string& told :
+         {shown[0].Text, Main->Label_Database->Caption(), Main->Label_Database->toolTip().toStdString()}) {
+        EXPECT_THAT(told, Not(HasSubstr("s3cr3t")));
+        EXPECT_THAT(told, Not(HasSubstr("w0rd")));
+    }
+    if (c.caption)
+        EXPECT_EQ(Main->Label_Database->Caption(), *c.caption);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, RefusedUrlCaptionTest, testing::Values(
+    SecretCase{"APasswordWithASlashInTheUserPart", "postgresql://tavex:s3cr3t/w0rd@127.0.0.1:1/tavex",
+               "База данных: 127.0.0.1:1/tavex"},
+    SecretCase{"APasswordInAUrlThatDoesNotParse", "postgresql://tavex@127.0.0.1:1/tavex?password=s3cr3t&bogus=1",
+               std::nullopt}),
+    CaseName());
 
 TEST_F(DatabaseCaptionTest, NamesTheServerThatTheSettingNamesAndUsesIt)
 {
