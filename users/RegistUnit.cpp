@@ -111,7 +111,7 @@ void TRegist::SpeedButton1Click(QObject*)
     const int stored = query->Execute("insert into users (Name,Age,Sex) values (" + QuotedStr(name) +
                                       "," + YearBox->Text() + "," + IntToStr(SexBox->ItemIndex()) + ")");
     if (stored < 0) {
-        ShowMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        Main->TellFailure("Не удалось сохранить пользователя. Попробуйте ещё раз.");
         return;
     }
     ModalResult = mrOk;

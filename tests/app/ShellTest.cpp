@@ -269,7 +269,7 @@ TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
         CreateUser(regist, "Анна");
         EXPECT_THAT(Messages().Take(), ElementsAre(
             IsQuestion(kAnnaConfirmation, "Проверка информации"),
-            IsMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.")));
+            IsFailure("Не удалось сохранить пользователя. Попробуйте ещё раз.")));
         EXPECT_TRUE(regist.isVisible());
         EXPECT_EQ(regist.Edit1->Text(), "Анна");
         Click(regist.SpeedButton2);
@@ -334,7 +334,7 @@ TEST_F(ShellTest, TwoFirstVisitsInOneRunCopyEachUsersPicture)
     EXPECT_EQ(Table("select sum(NeverBefore) from users"), "0\n");
 }
 
-TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanStillBeLeft)
+TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanOnlyBeLeft)
 {
     MakeWindowsWithoutDatabase();
     const auto shown = Messages().Take();
@@ -343,15 +343,48 @@ TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanStillBeLeft)
     EXPECT_THAT(shown[0].Text, ::testing::HasSubstr("data/fit.db"));
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
-        EXPECT_FALSE(Visible(logo.Inf1)) << "a listing that fails counts as users present";
-        Click(logo.Begin);
-        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Выберите пользователя!")));
+        EXPECT_THAT(Messages().Take(), IsEmpty()) << "the start has said why";
+        EXPECT_FALSE(Visible(logo.Begin));
+        EXPECT_FALSE(Visible(logo.SpeedButton1)) << "a new user could never be stored";
+        EXPECT_FALSE(Visible(logo.Retry)) << "reading again cannot open the database";
+        EXPECT_FALSE(Visible(logo.Inf1));
+        ASSERT_TRUE(Visible(logo.Label_Failure));
+        EXPECT_EQ(logo.Label_Failure->Caption(), "База данных не открыта: программу можно только закрыть.");
         Click(logo.SpeedButton3);
     });
     Application->Run();
     EXPECT_FALSE(Main->isVisible());
     EXPECT_EQ(File("SQLError.log"), "05.03.2006 10:00:00 | Нет соединения с базой данных | \n"
                                     "05.03.2006 10:00:00 | RecCount on Closed Table! | \n");
+}
+
+TEST_F(ShellTest, AListThatCannotBeReadSaysSoOnceAndIsReadAgainOnRetry)
+{
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);");
+    ExecuteSql(Database(), "ALTER TABLE users RENAME TO people");
+    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+        EXPECT_THAT(Items(logo.UsList), IsEmpty());
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsFailure(
+            "Не удалось прочитать список пользователей. Нажмите «Повторить», когда база данных снова "
+            "будет доступна, или выйдите из программы.")));
+        EXPECT_FALSE(Visible(logo.Begin));
+        EXPECT_FALSE(Visible(logo.SpeedButton1));
+        EXPECT_FALSE(Visible(logo.Inf1)) << "nobody is gone: the list was not read";
+        EXPECT_TRUE(Visible(logo.Label_Failure));
+        ASSERT_TRUE(Visible(logo.Retry));
+
+        ExecuteSql(Database(), "ALTER TABLE people RENAME TO users");
+        Click(logo.Retry);
+        EXPECT_THAT(Messages().Take(), IsEmpty());
+        EXPECT_THAT(Items(logo.UsList), ElementsAre("Борис"));
+        EXPECT_TRUE(Visible(logo.Begin) && logo.Begin->isEnabled());
+        EXPECT_TRUE(Visible(logo.SpeedButton1));
+        EXPECT_FALSE(Visible(logo.Retry));
+        EXPECT_FALSE(Visible(logo.Label_Failure));
+        Click(logo.Begin);
+    });
+    Main->Show();
+    EXPECT_EQ(Main->Label_UName->Caption(), "Борис");
 }
 
 struct BarCase {

@@ -147,7 +147,7 @@ TEST_F(ProtectedDatabaseTest, SavesAreReportedUnsavedAndTheFileStaysAsItWas)
 
     Driver().Expect<TRegist>([](TRegist& regist) {
         steps::CreateUser(regist, "Вера");
-        EXPECT_EQ(Messages().Take().back().Text, "Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        EXPECT_THAT(Messages().Take().back(), IsFailure("Не удалось сохранить пользователя. Попробуйте ещё раз."));
         Click(regist.SpeedButton2);
     });
     EXPECT_EQ(Regist->ShowModal(), mrCancel);

@@ -130,7 +130,7 @@ TEST_F(LockedWindowsTest, ANewUserIsReportedUnsavedAndSavedOnceTheOtherProgramLe
     Hold(Hold::Writing);
     Driver().Expect<TRegist>([this](TRegist& regist) {
         steps::CreateUser(regist, "Анна");
-        EXPECT_EQ(Messages().Take().back().Text, "Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        EXPECT_THAT(Messages().Take().back(), IsFailure("Не удалось сохранить пользователя. Попробуйте ещё раз."));
         EXPECT_TRUE(regist.isVisible());
 
         other_->Release();
