@@ -14,6 +14,7 @@
 #include "situp/SitUpUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
+#include "tests/faults/OtherProgram.h"
 #include "tests/faults/WriteProtection.h"
 #include "users/LogoUnit.h"
 
@@ -84,6 +85,33 @@ TEST_F(FirstReleaseTest, ProtectedItIsReadAsItIsAndTheFurtherTestsSayWhyTheyCann
     steps::InSitUpWindow([](TSitUp& sitUp) { EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 40"); });
     protection_.reset();
     EXPECT_TRUE(ReadFileBytes(folder_.Path("data/fit.db")) == before_) << "the file was changed";
+}
+
+TEST_F(FirstReleaseTest, HeldByAnotherProgramAtTheStartItIsBroughtUpToDateWhenAFurtherTestIsOpened)
+{
+    std::optional<LockHolder> other;
+    MakeWindowsOverFirstRelease([&](const std::string& database) {
+        other.emplace(database, Hold::Writing);
+        ASSERT_TRUE(other->Holding());
+    });
+    ChooseTheNewestUser();
+    EXPECT_EQ(Main->Label10->Caption(), "Тест недоступен");
+
+    Click(Main->SpeedButton2);
+    const auto shown = Messages().Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].Text, HasSubstr("Этот тест сейчас пройти нельзя: базу данных не удалось подготовить "
+                                         "для новых тестов (база данных занята другой программой"));
+    EXPECT_EQ(TestForm, nullptr) << "no test window was opened";
+
+    other.reset();
+    steps::InTestWindow(2, [](TTestForm& test) { steps::TakeFurtherTest(test, {"30"}); });
+    EXPECT_THAT(Messages().Take(), IsEmpty());
+    EXPECT_EQ(Main->FurtherTestsUnavailable, "");
+    EXPECT_EQ(Table("select TestID, UserID, quote(Value), Dt from TestResults where TestID <> 1"),
+              "2|3|30.0|2006-03-05\n");
+    EXPECT_EQ(Main->Label10->Caption(), "Тест пройден(05.03.2006)");
+    EXPECT_EQ(Main->Label11->Caption(), "Тест ещё не пройден");
 }
 
 TEST_F(FirstReleaseTest, OfALaterProgramItIsRefusedAtTheStartAndTheProgramCanBeLeft)
