@@ -36,6 +36,9 @@ bool TADOSQL::Connect(const std::string& path)
     DBConnection->Mode = cmReadWrite;
     DBConnection->Open();
     databaseName_ = DatabaseNameOf(path);
+    // The person is told the reason; what the engine found is for the log.
+    if (const std::string details = DBConnection->ReadOnlyDetails(); !details.empty())
+        LogError("База данных открыта только для чтения: " + DBConnection->ReadOnlyReason() + " (" + details + ")");
     PrepareSchema();
     CurrentQuery = new TADOQuery;
     CurrentQuery->Connection = DBConnection;

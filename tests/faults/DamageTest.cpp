@@ -131,6 +131,15 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedDatabaseTest, ::testing::Values(
         return name;
     });
 
+TEST_F(DamagedDatabaseTest, WhatTheCheckOfADamagedFileFoundGoesToTheLogNotTheBox)
+{
+    MakeWindowsOver([&](const std::string& database) { Apply(Damage::PageOverwritten, database); }, kPeopleAndResults);
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+        "База данных \"data/fit.db\" открыта только для чтения: файл повреждён.\n"
+        "Новые пользователи и результаты сохраняться не будут.")));
+    EXPECT_THAT(File("SQLError.log"), HasSubstr("База данных открыта только для чтения: файл повреждён ("));
+}
+
 // Row 1's refresh raises (its column is gone), as the first refresh always did; rows 2 to 5 are
 // refreshed all the same, and a refresh that cannot read them says so.
 TEST_F(WindowsTest, RowsTwoToFiveAreRefreshedWhateverTheSitUpRowDoes)
