@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include "app/MainUnit.h"
+#include "battery/TestFormUnit.h"
 #include "situp/SitUpUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
@@ -159,6 +160,24 @@ TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionThePersonIsToldAndTheProgra
         EXPECT_THAT(Messages().Take(), IsEmpty());
     });
     EXPECT_EQ(Table("select UserID, Result, Dt from TestResults"), "7|59|2006-03-05\n");
+}
+
+// The further tests read the norms before they store: a database that cannot be read says once
+// that the result is not stored, and the next save after the other program lets go works.
+TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionAFurtherTestSaysOnceThatTheResultIsNotStored)
+{
+    steps::InTestWindow(2, [this](TTestForm& test) {
+        Hold(Hold::Everything);
+        steps::TakeFurtherTest(test, {"30"});
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsFailure(
+            "Результат теста не сохранён. Его можно ввести ещё раз, когда база данных снова будет доступна.")));
+        other_->Release();
+        steps::TakeFurtherTest(test, {"30"});
+        EXPECT_THAT(Messages().Take(), IsEmpty());
+    });
+    EXPECT_THAT(Messages().Take(), IsEmpty()) << "leaving the window tells nothing more";
+    EXPECT_EQ(Table("select TestID, UserID, Dt from TestResults"), "2|7|2006-03-05\n");
+    EXPECT_EQ(Main->Label10->Caption(), "Тест пройден(05.03.2006)");
 }
 
 } // namespace
