@@ -249,7 +249,7 @@ std::string TMain::ReadOnlyReason() const
 void TMain::TellFailure(const std::string& whatFailed)
 {
     std::string reason = Query->FailureWords();
-    if (reason.find(databaseName_) == std::string::npos)
+    if (!databaseName_.empty() && reason.find(databaseName_) == std::string::npos)
         reason += " (база данных \"" + databaseName_ + "\")";
     ShowMessage(whatFailed + "\nПричина: " + reason + ".");
     Query->NoteFailureTold();

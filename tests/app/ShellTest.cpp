@@ -334,13 +334,30 @@ TEST_F(ShellTest, TwoFirstVisitsInOneRunCopyEachUsersPicture)
     EXPECT_EQ(Table("select sum(NeverBefore) from users"), "0\n");
 }
 
-TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanOnlyBeLeft)
+// A database that could not be opened at the start, or a setting that was refused.
+struct StartFailure {
+    const char* name;
+    const char* url;  // the setting's, or none: the installation's file, missing
+    const char* named;  // how the box at the start names the database, where it can
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out)
 {
+    *out << failure.name;
+}
+
+class StartFailureTest : public ShellTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, TheStartSaysWhyAndTheProgramCanOnlyBeLeft)
+{
+    if (GetParam().url)
+        setting_.WriteFile(std::string("[database]\nurl=") + GetParam().url + "\n");
     MakeWindowsWithoutDatabase();
     const auto shown = Messages().Take();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Error);
-    EXPECT_THAT(shown[0].Text, ::testing::HasSubstr("data/fit.db"));
+    if (GetParam().named)
+        EXPECT_THAT(shown[0].Text, ::testing::HasSubstr(GetParam().named));
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
         EXPECT_THAT(Messages().Take(), IsEmpty()) << "the start has said why";
@@ -357,6 +374,14 @@ TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanOnlyBeLeft)
     EXPECT_EQ(File("SQLError.log"), "05.03.2006 10:00:00 | Нет соединения с базой данных | \n"
                                     "05.03.2006 10:00:00 | RecCount on Closed Table! | \n");
 }
+
+// Port 1 on the machine itself: nothing listens there, so the connection is refused at once.
+INSTANTIATE_TEST_SUITE_P(Starts, StartFailureTest, ::testing::Values(
+    StartFailure{"MissingFile", nullptr, "data/fit.db"},
+    StartFailure{"ServerAway", "postgresql://tavex@127.0.0.1:1/tavex", "127.0.0.1"},
+    StartFailure{"PasswordInTheUrl", "postgresql://tavex:secret@127.0.0.1:1/tavex", nullptr},
+    StartFailure{"MalformedUrl", "postgresql://tavex@127.0.0.1:1/tavex?bogus=1", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShellTest, AListThatCannotBeReadSaysSoOnceAndIsReadAgainOnRetry)
 {

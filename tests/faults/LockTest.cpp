@@ -163,7 +163,8 @@ TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionThePersonIsToldAndTheProgra
 }
 
 // The further tests read the norms before they store: a database that cannot be read says once
-// that the result is not stored, and the next save after the other program lets go works.
+// that the result is not stored, leaving the window then tells it no second time, and the next
+// save after the other program lets go works.
 TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionAFurtherTestSaysOnceThatTheResultIsNotStored)
 {
     steps::InTestWindow(2, [this](TTestForm& test) {
@@ -171,11 +172,16 @@ TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionAFurtherTestSaysOnceThatThe
         steps::TakeFurtherTest(test, {"30"});
         EXPECT_THAT(Messages().Take(), ElementsAre(IsFailure(
             "Результат теста не сохранён. Его можно ввести ещё раз, когда база данных снова будет доступна.")));
-        other_->Release();
+    });
+    EXPECT_THAT(Messages().Take(), IsEmpty()) << "the refresh after leaving tells nothing more";
+    for (TLabel* status : {Main->Label9, Main->Label10, Main->Label11, Main->Label12, Main->Label13})
+        EXPECT_EQ(status->Caption(), "Данные недоступны");
+
+    other_->Release();
+    steps::InTestWindow(2, [](TTestForm& test) {
         steps::TakeFurtherTest(test, {"30"});
         EXPECT_THAT(Messages().Take(), IsEmpty());
     });
-    EXPECT_THAT(Messages().Take(), IsEmpty()) << "leaving the window tells nothing more";
     EXPECT_EQ(Table("select TestID, UserID, Dt from TestResults"), "2|7|2006-03-05\n");
     EXPECT_EQ(Main->Label10->Caption(), "Тест пройден(05.03.2006)");
 }
