@@ -5,12 +5,13 @@
 
 #include <string>
 
-#include "data/ADOSQLUnit.h"
 #include "data/SQLQueryUnit.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
+
+class TADOSQL;
 
 class TMain : public TForm {
 public:
@@ -140,7 +141,7 @@ private:
     void OpenFurtherTest(int id);
 
     TestRow furtherRows_[4];
-    TADOSQL* engine_ = nullptr;  // Query, or what a test puts in its place forwards to it
+    TADOSQL* engine_ = nullptr;  // the engine behind Query, which a test may wrap
     std::string databaseName_;
     bool databaseOpen_ = false;
     bool sitUpReadable_ = true;  // whether the last refresh could read row 1

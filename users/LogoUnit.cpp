@@ -117,7 +117,7 @@ void TLogoForm::FormShow(QObject*)
     const bool usersPresent = query->RecordCount() != 0;
     ShowListed(listed);
     if (!listed) {
-        // Not opened at the start: the start has said why, and reading again cannot help.
+        // A database not opened at the start was told of then; reading again cannot open it.
         if (Main->DatabaseOpen())
             Main->TellFailure("Не удалось прочитать список пользователей. Нажмите «Повторить», "
                               "когда база данных снова будет доступна, или выйдите из программы.");
