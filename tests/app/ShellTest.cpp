@@ -356,8 +356,9 @@ TEST_P(StartFailureTest, TheStartSaysWhyAndTheProgramCanOnlyBeLeft)
     const auto shown = Messages().Take();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Error);
-    if (GetParam().named)
+    if (GetParam().named) {
         EXPECT_THAT(shown[0].Text, ::testing::HasSubstr(GetParam().named));
+    }
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
         EXPECT_THAT(Messages().Take(), IsEmpty()) << "the start has said why";

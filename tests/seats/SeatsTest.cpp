@@ -291,8 +291,9 @@ protected:
         for (const char* reason : reasons)
             any.push_back(HasSubstr(reason));
         EXPECT_THAT(failed.told.front(), AnyOfArray(any));
-        if (GetParam().ownWords)
+        if (GetParam().ownWords) {
             EXPECT_THAT(failed.told.front(), HasSubstr(DatabaseNameOf(server_.Url()))) << "names the database";
+        }
     }
 };
 
