@@ -36,8 +36,19 @@ constexpr int kDatabaseLeft = 15;
 constexpr int kDatabaseTop = 72;
 constexpr int kDatabaseWidth = 190;
 
+// A row's status while the database cannot be read.
+constexpr const char* kUnreadable = "Данные недоступны";
+
 // The tops of rows 2 to 5 of the test list.
 constexpr int kFurtherRowTops[] = {185, 212, 239, 266};
+
+// A sentence ends with one full stop, whether or not the reason it ends with brought its own.
+std::string Sentence(std::string text)
+{
+    if (!text.ends_with('.'))
+        text += '.';
+    return text;
+}
 
 // Why the further tests cannot be taken when the database was not brought up to their version.
 std::string WhyFurtherTestsUnavailable(const TADOSQL& engine)
@@ -48,7 +59,7 @@ std::string WhyFurtherTestsUnavailable(const TADOSQL& engine)
         return "база данных открыта только для чтения (" + engine.ReadOnlyReason() +
                ") и не подготовлена для новых тестов";
     if (!engine.UpgradeFailure().empty())
-        return "базу данных не удалось подготовить для новых тестов (" + engine.UpgradeFailure() + ")";
+        return "базу данных не удалось подготовить для новых тестов.\nПричина: " + engine.UpgradeFailure();
     return "нет соединения с базой данных";
 }
 
@@ -224,17 +235,32 @@ void TMain::MakeFooter()
 
 void TMain::FormCreate(QObject*)
 {
-    auto* engine = new TADOSQL;
-    Query = engine;
+    engine_ = new TADOSQL;
+    Query = engine_;
     // Until Connect has answered, nothing can be read.
     FurtherTestsUnavailable = "нет соединения с базой данных";
     const std::string location = DatabaseLocation();
+    databaseName_ = DatabaseNameOf(location);
     ShowDatabase(location);
-    engine->Connect(location);
-    FurtherTestsUnavailable = WhyFurtherTestsUnavailable(*engine);
-    if (const std::string reason = engine->ReadOnlyReason(); !reason.empty())
-        ShowMessage("База данных \"" + DatabaseNameOf(location) + "\" открыта только для чтения: " +
-                    reason + ".\nНовые пользователи и результаты сохраняться не будут.");
+    databaseOpen_ = engine_->Connect(location);
+    FurtherTestsUnavailable = WhyFurtherTestsUnavailable(*engine_);
+    if (const std::string reason = engine_->ReadOnlyReason(); !reason.empty())
+        ShowMessage("База данных \"" + databaseName_ + "\" открыта только для чтения: " + reason +
+                    ".\nНовые пользователи и результаты сохраняться не будут.");
+}
+
+std::string TMain::ReadOnlyReason() const
+{
+    return engine_ ? engine_->ReadOnlyReason() : "";
+}
+
+void TMain::TellFailure(const std::string& whatFailed)
+{
+    std::string reason = Query->FailureWords();
+    if (!databaseName_.empty() && reason.find(databaseName_) == std::string::npos)
+        reason += " (база данных \"" + databaseName_ + "\")";
+    ShowMessage(whatFailed + "\nПричина: " + reason + ".");
+    Query->NoteFailureTold();
 }
 
 void TMain::FormShow(QObject*)
@@ -253,6 +279,24 @@ void TMain::FormShow(QObject*)
 }
 
 void TMain::ShowStatus()
+{
+    const bool failureTold = Query->FailureTold();
+    try {
+        ShowSitUpStatus();
+    } catch (const Exception&) {
+        sitUpReadable_ = false;
+        if (failureTold) {
+            ShowRowsUnreadable();
+            return;
+        }
+        ShowFurtherTests();
+        throw;
+    }
+    sitUpReadable_ = true;
+    ShowFurtherTests();
+}
+
+void TMain::ShowSitUpStatus()
 {
     Bevel_Results->SetLeft(kZeroLine - kHalfRange - 35);
     Bevel_Results->SetWidth(2 * kHalfRange + 50);
@@ -276,7 +320,16 @@ void TMain::ShowStatus()
         Label9->SetCaption("Тест ещё не пройден");
     }
     Query->CloseQuery();
-    ShowFurtherTests();
+}
+
+// What is shown while the database cannot be read: no mark, bar or date that may be stale.
+void TMain::ShowRowsUnreadable()
+{
+    T1I->SetPicture(CancImg->Picture());
+    SitUpResult->hide();
+    Label_Test1->hide();
+    Label9->SetCaption(kUnreadable);
+    ShowFurtherRows(kUnreadable);
 }
 
 // The percentage as read, and the bar of the score clamped to -100 .. 100 %.
@@ -302,21 +355,15 @@ void TMain::ShowResult(const TestRow& row, int result)
 // reading every result.
 void TMain::ShowFurtherTests()
 {
-    for (const TestRow& row : furtherRows_) {
-        row.bar->hide();
-        row.percent->hide();
-        row.percent->SetLeft(kZeroLine - kHalfRange - 33);
-    }
     if (!FurtherTestsUnavailable.empty()) {
-        for (const TestRow& row : furtherRows_)
-            row.status->SetCaption("Тест недоступен");
+        ShowFurtherRows("Тест недоступен");
         return;
     }
-    for (const TestRow& row : furtherRows_) {
-        row.mark->SetPicture(CancImg->Picture());
-        row.status->SetCaption("Тест ещё не пройден");
+    if (!Query->Select(LatestResultsStatement(UserID))) {
+        ShowFurtherRows(kUnreadable);
+        return;
     }
-    Query->Select(LatestResultsStatement(UserID));
+    ShowFurtherRows("Тест ещё не пройден");
     for (; !Query->Eof(); Query->Next()) {
         const TestRow& row = furtherRows_[Query->FieldAsInteger("TestID") - FurtherTests().front().Id];
         row.mark->SetPicture(OkImg->Picture());
@@ -324,6 +371,18 @@ void TMain::ShowFurtherTests()
         ShowResult(row, Query->FieldAsInteger("Result"));
     }
     Query->CloseQuery();
+}
+
+// Rows 2 to 5 without a result: `status` beside the mark of a test not yet passed.
+void TMain::ShowFurtherRows(const std::string& status)
+{
+    for (const TestRow& row : furtherRows_) {
+        row.bar->hide();
+        row.percent->hide();
+        row.percent->SetLeft(kZeroLine - kHalfRange - 33);
+        row.mark->SetPicture(CancImg->Picture());
+        row.status->SetCaption(status);
+    }
 }
 
 void TMain::FormDestroy(QObject*)
@@ -362,9 +421,15 @@ void TMain::SpeedButton5Click(QObject*)
 
 void TMain::OpenFurtherTest(int id)
 {
+    if (!FurtherTestsUnavailable.empty() && engine_) {
+        engine_->UpgradeAgain();
+        FurtherTestsUnavailable = WhyFurtherTestsUnavailable(*engine_);
+        if (FurtherTestsUnavailable.empty())
+            ShowFurtherTests();
+    }
     if (!FurtherTestsUnavailable.empty()) {
-        ShowMessage("Этот тест сейчас пройти нельзя: " + FurtherTestsUnavailable +
-                    ". Сит-ап тест работает как обычно.");
+        ShowMessage(Sentence("Этот тест сейчас пройти нельзя: " + FurtherTestsUnavailable) +
+                    (sitUpReadable_ ? " Сит-ап тест работает как обычно." : ""));
         return;
     }
     // Made when first asked for rather than at start, which it would only make slower.

@@ -11,6 +11,8 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+class TADOSQL;
+
 class TMain : public TForm {
 public:
     TMain();
@@ -89,8 +91,19 @@ public:
     // Why the tests of rows 2 to 5 cannot be taken with this database ("" when they can).
     std::string FurtherTestsUnavailable;
 
-    // Refreshes the user's details and the status of every test from the database.
+    // Refreshes the user's details and the status of every test from the database. A refresh
+    // after a failure the person has been told of, with none of the statements working since,
+    // tells it no second time: it shows the rows as not readable.
     void ShowStatus();
+    // Tells the person `whatFailed` (what did not happen and what to do), why, as the last failed
+    // statement says, and the database's name when the reason does not give it.
+    void TellFailure(const std::string& whatFailed);
+    // Whether the database was opened at the start; when it was not, the program can only be left.
+    bool DatabaseOpen() const { return databaseOpen_; }
+    // Why the database can only be read ("" when it can be written).
+    std::string ReadOnlyReason() const;
+    // The database as the program names it to the person: host/database or the file's name.
+    const std::string& DatabaseName() const { return databaseName_; }
     // Names the database at `location` in the caption under the user's details.
     void ShowDatabase(const std::string& location);
 
@@ -121,10 +134,17 @@ private:
     void MakeTestList();
     void MakeFooter();
     void ShowResult(const TestRow& row, int result);
+    void ShowSitUpStatus();
     void ShowFurtherTests();
+    void ShowFurtherRows(const std::string& status);
+    void ShowRowsUnreadable();
     void OpenFurtherTest(int id);
 
     TestRow furtherRows_[4];
+    TADOSQL* engine_ = nullptr;  // the engine behind Query, which a test may wrap
+    std::string databaseName_;
+    bool databaseOpen_ = false;
+    bool sitUpReadable_ = true;  // whether the last refresh could read row 1
 };
 
 extern TMain* Main;

@@ -111,29 +111,52 @@ void TTestForm::ShowLastResult()
         control->setVisible(passed);
 }
 
-int TTestForm::CalcResult(double measurement)
+std::optional<int> TTestForm::CalcResult(double measurement)
 {
-    const TNorms norms = NormsToday(*Main->Query, test_->NormsTable, Main->UserYear, Main->UserSex);
-    Main->Query->CloseQuery();
-    return ScoreInTenths(measurement, norms.Good, norms.Bad);
+    TSQLQuery* query = Main->Query;
+    if (!query->Select(NormsTodayStatement(test_->NormsTable, Main->UserYear, Main->UserSex))) {
+        query->CloseQuery();
+        return std::nullopt;
+    }
+    const double good = query->FieldAsFloat("Good"), bad = query->FieldAsFloat("Bad");
+    query->CloseQuery();
+    return ScoreInTenths(measurement, good, bad);
 }
 
-bool TTestForm::StoreResult(int score, double measurement)
+TTestForm::Saved TTestForm::StoreResult(int score, double measurement)
 {
     const std::string day = DayLiteral(Now());
     const std::string test = IntToStr(test_->Id), user = Main->UserID;
     const std::string result = IntToStr(score), value = SqlNumber(measurement);
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT Result FROM TestResults WHERE ((TestID=" + test + ") AND (UserID=" + user +
-                  ") AND (Dt=" + day + "))");
+    const bool read = query->Select("SELECT Result FROM TestResults WHERE ((TestID=" + test +
+                                    ") AND (UserID=" + user + ") AND (Dt=" + day + "))");
     const bool today = query->RecordCount() >= 1;
     query->CloseQuery();
-    if (today)
-        return query->Execute("UPDATE TestResults SET Result=" + result + ", Value=" + value +
-                              " WHERE ((UserID=" + user + ") AND (TestID=" + test + ") AND (Dt=" +
-                              day + "))") >= 0;
-    return query->Execute("INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (" +
-                          test + "," + user + "," + result + "," + value + ", " + day + ")") >= 0;
+    // Not knowing whether today has a row, an insert could only add a second one.
+    if (!read)
+        return Saved::NotRead;
+    const int stored =
+        today ? query->Execute("UPDATE TestResults SET Result=" + result + ", Value=" + value +
+                               " WHERE ((UserID=" + user + ") AND (TestID=" + test + ") AND (Dt=" +
+                               day + "))")
+              : query->Execute("INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (" +
+                               test + "," + user + "," + result + "," + value + ", " + day + ")");
+    return stored >= 0 ? Saved::Stored : Saved::NotWritten;
+}
+
+void TTestForm::TellNotSaved(Saved saved)
+{
+    // Trying again cannot help a database that may only be read.
+    if (const std::string reason = Main->ReadOnlyReason(); !reason.empty()) {
+        ShowMessage("Результат теста не сохранён: база данных \"" + Main->DatabaseName() +
+                    "\" открыта только для чтения (" + reason + ").");
+        return;
+    }
+    Main->TellFailure(saved == Saved::NotRead
+                          ? "Результат теста не сохранён. Его можно ввести ещё раз, когда база "
+                            "данных снова будет доступна."
+                          : "Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
 }
 
 void TTestForm::SpeedButton6Click(QObject*)
@@ -143,8 +166,13 @@ void TTestForm::SpeedButton6Click(QObject*)
     if (EntryDlg->AskFor(*test_) != mrOk)
         return;
     const double measurement = Measurement(test_->Entry, EntryDlg->Values());
-    if (!StoreResult(CalcResult(measurement), measurement))
-        ShowMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
+    const std::optional<int> score = CalcResult(measurement);
+    const Saved saved = score ? StoreResult(*score, measurement) : Saved::NotRead;
+    if (saved != Saved::Stored) {
+        TellNotSaved(saved);
+        // What the window shows is still so: nothing was stored.
+        return;
+    }
     ShowLastResult();
 }
 

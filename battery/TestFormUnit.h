@@ -4,6 +4,8 @@
 // buttons that run the test, show its history and close the window. One window serves every
 // test of the family; ShowTest sets it up for one before showing it.
 
+#include <optional>
+
 #include "battery/TestTable.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -51,10 +53,16 @@ public:
 private:
     void MakeIllustrations();
     void MakeStatusColumn();
-    // The score of `measurement` against the current user's norms for the test.
-    int CalcResult(double measurement);
-    // Stores today's result; false when the database refused it.
-    bool StoreResult(int score, double measurement);
+    // How far a save came.
+    enum class Saved { Stored, NotRead, NotWritten };
+
+    // The score of `measurement` against the current user's norms for the test; none when the
+    // norms could not be read.
+    std::optional<int> CalcResult(double measurement);
+    // Stores today's result: NotRead when the database could not tell whether today has one.
+    Saved StoreResult(int score, double measurement);
+    // One box for a result not stored: why, and what the person can do.
+    static void TellNotSaved(Saved saved);
     void ShowLastResult();
 
     const TTestInfo* test_ = nullptr;

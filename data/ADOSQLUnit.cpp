@@ -2,6 +2,14 @@
 
 #include "data/Schema.h"
 
+namespace {
+
+constexpr const char* kNotConnected = "Нет соединения с базой данных";
+// For a failure that did not come as one of the program's own exceptions.
+constexpr const char* kUnknownFailure = "база данных сообщила о неизвестной ошибке";
+
+} // namespace
+
 void TADOQueryList::FreeQueries()
 {
     for (int i = 0; i < Count(); ++i) {
@@ -27,61 +35,84 @@ bool TADOSQL::Connect(const std::string& path)
     DBConnection->ConnectionString = ConnectionStringOf(path);
     DBConnection->Mode = cmReadWrite;
     DBConnection->Open();
-    PrepareSchema(DatabaseNameOf(path));
+    databaseName_ = DatabaseNameOf(path);
+    // The person is told the reason; what the engine found is for the log.
+    if (const std::string details = DBConnection->ReadOnlyDetails(); !details.empty())
+        LogError("База данных открыта только для чтения: " + DBConnection->ReadOnlyReason() + " (" + details + ")");
+    PrepareSchema();
     CurrentQuery = new TADOQuery;
     CurrentQuery->Connection = DBConnection;
     ParkedQueries = new TADOQueryList;
     return DBConnection->Connected();
 }
 
-void TADOSQL::PrepareSchema(const std::string& name)
+void TADOSQL::UpgradeAgain()
 {
+    if (DBConnection && DBConnection->Connected() && schemaVersion_ < kSchemaVersion)
+        PrepareSchema();
+}
+
+void TADOSQL::PrepareSchema()
+{
+    upgradeFailure_.clear();
     try {
         schemaVersion_ = DBConnection->SchemaVersion();
     } catch (const Exception& error) {
-        upgradeFailure_ = error.Message();
-        LogError("Не удалось прочитать версию базы данных: " + upgradeFailure_);
+        upgradeFailure_ = error.Plain();
+        LogError("Не удалось прочитать версию базы данных: " + error.Message());
         return;
     }
-    RefuseLaterVersion(name, schemaVersion_);
+    RefuseLaterVersion(schemaVersion_);
     if (schemaVersion_ == kSchemaVersion || !DBConnection->ReadOnlyReason().empty())
         return;
     try {
         UpgradeSchema(*DBConnection);
         schemaVersion_ = kSchemaVersion;
     } catch (const Exception& error) {
-        // Another program may have made it a later version while this one waited for the file.
+        // Another program may have brought it up to date, or made it a later version, while
+        // this one waited for the database.
         int versionNow = schemaVersion_;
         try {
             versionNow = DBConnection->SchemaVersion();
         } catch (const Exception&) {
-            // Still held: what it holds is not known to be later.
+            // Still held: what it holds is not known to be newer.
         }
-        RefuseLaterVersion(name, versionNow);
-        upgradeFailure_ = error.Message();
+        RefuseLaterVersion(versionNow);
+        if (versionNow == kSchemaVersion) {
+            schemaVersion_ = versionNow;
+            return;
+        }
+        upgradeFailure_ = error.Plain();
         LogError("Не удалось обновить базу данных до версии " + std::to_string(kSchemaVersion) +
-                 ": " + upgradeFailure_);
+                 ": " + error.Message());
     }
 }
 
-void TADOSQL::RefuseLaterVersion(const std::string& name, int version)
+void TADOSQL::RefuseLaterVersion(int version)
 {
     if (const std::string refusal = RefusalOfSchema(version); !refusal.empty()) {
         DBConnection->Close();
-        throw EProviderError("Не удаётся открыть базу данных \"" + name + "\": " + refusal);
+        throw EProviderError("Не удаётся открыть базу данных \"" + databaseName_ + "\": " + refusal);
     }
 }
 
 TADOQuery& TADOSQL::Query()
 {
     if (CurrentQuery == nullptr)
-        throw EDatabaseError("Нет соединения с базой данных");
+        throw EDatabaseError(kNotConnected);
     return *CurrentQuery;
 }
 
 TField& TADOSQL::Field(const std::string& name)
 {
-    return *Query().FieldByName(name);
+    try {
+        return *Query().FieldByName(name);
+    } catch (const EDatabaseError&) {
+        // A read of a statement that failed raises to the standard error box, which tells the
+        // failure.
+        NoteFailureTold();
+        throw;
+    }
 }
 
 void TADOSQL::SetSQL(const std::string& text)
@@ -101,11 +132,17 @@ bool TADOSQL::Select(const std::string& text)
             ParkQuery();
         SetSQL(text);
         CurrentQuery->Open();
+        NoteSuccess();
         return CurrentQuery->Active();
     } catch (const EDatabaseError& error) {
         LogError(error.Message());
+        NoteFailure(error.Plain());
+    } catch (const Exception& error) {
+        LogError("UnknowError");
+        NoteFailure(error.Plain());
     } catch (...) {
         LogError("UnknowError");
+        NoteFailure(kUnknownFailure);
     }
     return false;
 }
@@ -175,7 +212,8 @@ void TADOSQL::First()
 int TADOSQL::Execute(const std::string& text)
 {
     if (CurrentQuery == nullptr) {
-        LogError("Нет соединения с базой данных");
+        LogError(kNotConnected);
+        NoteFailure(kNotConnected);
         return -1;
     }
     ParkQuery();
@@ -183,10 +221,16 @@ int TADOSQL::Execute(const std::string& text)
     try {
         SetSQL(text);
         result = CurrentQuery->ExecSQL() != 0 ? 1 : 0;
+        NoteSuccess();
     } catch (const EDatabaseError& error) {
         LogError(error.Message());
+        NoteFailure(error.Plain());
+    } catch (const Exception& error) {
+        LogError("Uncknown error");
+        NoteFailure(error.Plain());
     } catch (...) {
         LogError("Uncknown error");
+        NoteFailure(kUnknownFailure);
     }
     ResumeQuery();
     return result;

@@ -57,15 +57,19 @@ public:
     // The schema version of the connected database: kSchemaVersion once an older one is brought
     // up to date, lower when it could not be (0 before Connect).
     int SchemaVersion() const { return schemaVersion_; }
-    // Why an older database that may be written was not brought up to date ("" otherwise).
+    // Why an older database that may be written was not brought up to date, in the words a
+    // person reads ("" otherwise); the log has the whole message.
     const std::string& UpgradeFailure() const { return upgradeFailure_; }
+    // Tries again to bring an older database up to date: whatever held it at the start (another
+    // program, another seat's upgrade) may have let go since.
+    void UpgradeAgain();
 
 private:
     // Brings an older database up to date when it may be written; refuses a later one.
-    void PrepareSchema(const std::string& name);
+    void PrepareSchema();
     // Closes the connection and raises naming the database when `version` is later than this
     // program's.
-    void RefuseLaterVersion(const std::string& name, int version);
+    void RefuseLaterVersion(int version);
     void ParkQuery();
     void ResumeQuery();
     // The current query; raises EDatabaseError when Connect never made one.
@@ -74,6 +78,7 @@ private:
 
     TADOQuery* CurrentQuery = nullptr;
     TADOConnection* DBConnection = nullptr;
+    std::string databaseName_;  // as the program names it to the person
     int schemaVersion_ = 0;
     std::string upgradeFailure_;
 };

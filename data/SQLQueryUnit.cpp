@@ -31,3 +31,9 @@ void TSQLQuery::LogError(const std::string& error)
         // The log is the last resort of error reporting: losing an entry must not end the caller.
     }
 }
+
+void TSQLQuery::NoteSuccess()
+{
+    LastFailure.clear();
+    failureTold_ = false;
+}

@@ -56,12 +56,26 @@ public:
 
     const std::string& GetLastError() const { return LastError; }
 
+    // Why the last Select or Execute failed, in the words a person reads; "" once one works.
+    virtual std::string FailureWords() const { return LastFailure; }
+    // The person has been told of the failure in FailureWords: until a statement works again,
+    // a failure that only follows from it need not be told a second time.
+    virtual void NoteFailureTold() { failureTold_ = !LastFailure.empty(); }
+    virtual bool FailureTold() const { return failureTold_; }
+
 protected:
     // Appends "<date-time> | <error> | <GetSQL()>\n" to SQLError.log in the executable's folder.
     // Never raises: when the log cannot be written the entry is lost, LastError is set all the same.
     void LogError(const std::string& error);
+    // Keeps `plain` as FailureWords, beside the log entry that LogError writes.
+    void NoteFailure(const std::string& plain) { LastFailure = plain; }
+    void NoteSuccess();
 
     TQueryList* ParkedQueries = nullptr;
     std::string LastError;
+    std::string LastFailure;
     TSQLTemplateList* Templates;
+
+private:
+    bool failureTold_ = false;
 };

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <limits>
 
-#include "data/SQLQueryUnit.h"
 #include "platform/rtl/DateUtils.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -50,11 +49,10 @@ int ScoreInTenths(double result, double good, double bad)
     return FittingScore((Tenths(result) - Tenths(bad)) * 100 / span);
 }
 
-TNorms NormsToday(TSQLQuery& query, const std::string& table, int yearOfBirth, int sex)
+std::string NormsTodayStatement(const std::string& table, int yearOfBirth, int sex)
 {
     unsigned short year = 0, month = 0, day = 0;
     DecodeDate(Now(), year, month, day);
-    query.Select("SELECT Good, Bad FROM " + table + " WHERE ((Age=" + IntToStr(year - yearOfBirth) +
-                 ") AND (Sex=" + IntToStr(sex) + "))");
-    return {query.FieldAsFloat("Good"), query.FieldAsFloat("Bad")};
+    return "SELECT Good, Bad FROM " + table + " WHERE ((Age=" + IntToStr(year - yearOfBirth) + ") AND (Sex=" +
+           IntToStr(sex) + "))";
 }

@@ -5,8 +5,6 @@
 #include <cfloat>
 #include <string>
 
-class TSQLQuery;
-
 // The scores people already hold were computed in x87 extended precision, where the quotient is
 // rounded before it is multiplied (Good 45, Bad 10 and 31 sit-ups give 59, not 60); doing the
 // arithmetic in double would change them.
@@ -27,11 +25,6 @@ long long Tenths(double value);
 // binary fractions. Raises EOverflow when it does not fit 32 bits.
 int ScoreInTenths(double result, double good, double bad);
 
-struct TNorms {
-    double Good;
-    double Bad;
-};
-
-// The norms of the table (Age, Sex, Good, Bad) for a person born in `yearOfBirth`, by the year
-// of today. The query is left open on their row: the sit-up window keeps it so.
-TNorms NormsToday(TSQLQuery& query, const std::string& table, int yearOfBirth, int sex);
+// The statement that reads Good and Bad of the norms table (Age, Sex, Good, Bad) for a person
+// born in `yearOfBirth`, by the year of today.
+std::string NormsTodayStatement(const std::string& table, int yearOfBirth, int sex);

@@ -102,8 +102,10 @@ void TSitUp::ShowLastResult()
 
 int TSitUp::CalcResult(float count)
 {
-    const TNorms norms = NormsToday(*Main->Query, "SitUpTest", Main->UserYear, Main->UserSex);
-    return SitUpScore(count, static_cast<float>(norms.Good), static_cast<float>(norms.Bad));
+    TSQLQuery* query = Main->Query;
+    query->Select(NormsTodayStatement("SitUpTest", Main->UserYear, Main->UserSex));
+    return SitUpScore(count, static_cast<float>(query->FieldAsFloat("Good")),
+                      static_cast<float>(query->FieldAsFloat("Bad")));
 }
 
 void TSitUp::SpeedButton1Click(QObject*)

@@ -82,8 +82,20 @@ TLogoForm::TLogoForm()
     SpeedButton3->OnClick = vcl::Bind(this, &TLogoForm::SpeedButton3Click);
     EscapeButton = SpeedButton3;
 
-    // The list first; then going on, a new user, the links, and the two ways out.
-    vcl::SetTabOrder({UsList, Begin, SpeedButton1, Label8, Label4, SpeedButton3, SpeedButton2});
+    // Beside the list, where the hints for an empty one stand.
+    Label_Failure = MakeLabel(this, 388, 273, "", kText);
+    Label_Failure->SetAutoSize(false);
+    Label_Failure->setWordWrap(true);
+    Label_Failure->SetBounds(388, 273, 156, 92);
+    Label_Failure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label_Failure->hide();
+    Retry = MakeTextButton(381, 371, 84, 20, "Повторить", "Прочитать список пользователей ещё раз");
+    Retry->OnClick = vcl::Bind(this, &TLogoForm::RetryClick);
+    Retry->hide();
+
+    // The list first; then going on (or reading again), a new user, the links, and the two ways
+    // out.
+    vcl::SetTabOrder({UsList, Begin, Retry, SpeedButton1, Label8, Label4, SpeedButton3, SpeedButton2});
     UsList->setFocus();
     OnShow = vcl::Bind(this, &TLogoForm::FormShow);
 }
@@ -101,8 +113,17 @@ void TLogoForm::FormShow(QObject*)
 {
     UsList->clear();
     TSQLQuery* query = Main->Query;
-    query->Select("select * from Users order by id DESC");
+    const bool listed = query->Select("select * from Users order by id DESC");
     const bool usersPresent = query->RecordCount() != 0;
+    ShowListed(listed);
+    if (!listed) {
+        // A database not opened at the start was told of then; reading again cannot open it.
+        if (Main->DatabaseOpen())
+            Main->TellFailure("Не удалось прочитать список пользователей. Нажмите «Повторить», "
+                              "когда база данных снова будет доступна, или выйдите из программы.");
+        query->CloseQuery();
+        return;
+    }
     for (TLabel* hint : {Inf1, Inf2, Inf3})
         hint->setVisible(!usersPresent);
     Begin->setEnabled(usersPresent);
@@ -136,6 +157,25 @@ void TLogoForm::SpeedButton1Click(QObject* Sender)
 {
     if (Regist->ShowModal() == mrOk)
         FormShow(Sender);
+}
+
+void TLogoForm::ShowListed(bool listed)
+{
+    Begin->setVisible(listed);
+    SpeedButton1->setVisible(listed);
+    Retry->setVisible(!listed && Main->DatabaseOpen());
+    Label_Failure->setVisible(!listed);
+    Label_Failure->SetCaption(Main->DatabaseOpen()
+                                  ? "Список пользователей не удалось прочитать."
+                                  : "База данных не открыта: программу можно только закрыть.");
+    if (!listed)
+        for (TLabel* hint : {Inf1, Inf2, Inf3})
+            hint->hide();
+}
+
+void TLogoForm::RetryClick(QObject* Sender)
+{
+    FormShow(Sender);
 }
 
 void TLogoForm::SpeedButton2Click(QObject*)

@@ -30,6 +30,9 @@ public:
     TLabel* Inf2;
     TLabel* Inf3;
     TSpeedButton* SpeedButton3;
+    // Why the list is empty when the users could not be read, and the way to read them again.
+    TLabel* Label_Failure;
+    TSpeedButton* Retry;
 
     void FormShow(QObject* Sender);
     void BeginClick(QObject* Sender);
@@ -37,8 +40,12 @@ public:
     void SpeedButton2Click(QObject* Sender);
     void SpeedButton3Click(QObject* Sender);
     void Label8Click(QObject* Sender);
+    void RetryClick(QObject* Sender);
 
 private:
+    // The look with the users listed, or without the users, whose list could not be read: then
+    // the window says so and offers to read again (when the database is open) or to leave.
+    void ShowListed(bool listed);
     // A bold dark blue text button with its hint.
     TSpeedButton* MakeTextButton(int left, int top, int width, int height, const char* caption,
                                  const char* hint);

@@ -149,7 +149,7 @@ void TRegist::SpeedButton1Click(QObject*)
             ShowNameTaken();
             return;
         }
-        ShowMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        Main->TellFailure("Не удалось сохранить пользователя. Попробуйте ещё раз.");
         return;
     }
     ModalResult = mrOk;

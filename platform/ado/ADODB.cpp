@@ -254,6 +254,11 @@ const std::string& TADOConnection::ReadOnlyReason() const
     return provider_ ? provider_->ReadOnlyReason() : canWrite;
 }
 
+std::string TADOConnection::ReadOnlyDetails() const
+{
+    return provider_ ? provider_->ReadOnlyDetails() : "";
+}
+
 ado::Provider& TADOConnection::RequireOpen() const
 {
     if (provider_ == nullptr)

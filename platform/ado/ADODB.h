@@ -62,6 +62,8 @@ public:
     bool Connected() const { return provider_ != nullptr; }
     // Why a connection asked to write can only read ("" when it can write).
     const std::string& ReadOnlyReason() const;
+    // The engine's own diagnostics behind ReadOnlyReason, for the log rather than a person.
+    std::string ReadOnlyDetails() const;
 
     std::string DataSource() const;
 

@@ -28,6 +28,9 @@ constexpr int kAnswerSeconds = kStatementSeconds + 2;
 // Taken by a transaction that writes the schema, so that two seats upgrading one database at the
 // same moment do it one after the other.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(5839172)";
+// How long a seat waits for that lock: as long as another seat's upgrade can take, each of its
+// few statements being stopped after kStatementSeconds.
+constexpr int kSchemaLockSeconds = 60;
 
 // Where the server keeps the schema version (SQLite keeps it in the file's header).
 constexpr const char* kVersionTable = "tavex_schema";
@@ -449,7 +452,7 @@ public:
         Command("BEGIN");
         inTransaction_ = true;
         try {
-            Command(kSchemaLock);
+            TakeSchemaLock();
         } catch (...) {
             Rollback();
             throw;
@@ -467,6 +470,18 @@ public:
         inTransaction_ = false;
         if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
             Command("ROLLBACK");
+    }
+
+    // Waits out another seat's upgrade rather than giving up after the usual lock wait, then
+    // puts the session's own waits back for the statements of the transaction.
+    void TakeSchemaLock()
+    {
+        const std::string wait = std::to_string(kSchemaLockSeconds * 1000);
+        Command("SET LOCAL lock_timeout = " + wait);
+        Command("SET LOCAL statement_timeout = " + wait);
+        Run([&] { return PQsendQuery(conn_, kSchemaLock); }, kSchemaLockSeconds + kAnswerSeconds);
+        Command("SET LOCAL lock_timeout = " + std::to_string(commandTimeout_ * 1000));
+        Command("SET LOCAL statement_timeout = " + std::to_string(kStatementSeconds * 1000));
     }
 
     int SchemaVersion() override
@@ -578,14 +593,15 @@ private:
                                  PlainWords(Fault::NoConnection, name_, failure->plain));
     }
 
-    // Sends with `send`, waits for the answer and gives its last result; raises for an error.
+    // Sends with `send`, waits up to `answerSeconds` for the answer and gives its last result;
+    // raises for an error.
     template <class Send>
-    ResultPtr Run(Send send)
+    ResultPtr Run(Send send, int answerSeconds = kAnswerSeconds)
     {
         RequireConnection();
         if (send() == 0)
             RaiseLost();
-        const auto deadline = Clock::now() + std::chrono::seconds(kAnswerSeconds);
+        const auto deadline = Clock::now() + std::chrono::seconds(answerSeconds);
         ResultPtr last;
         ResultPtr failure;
         while (PGresult* result = NextResult(deadline)) {

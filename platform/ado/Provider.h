@@ -56,6 +56,8 @@ public:
 
     // Why a connection asked to write can only read ("" when it can write).
     virtual const std::string& ReadOnlyReason() const = 0;
+    // The engine's own diagnostics behind that reason, for the log ("" when it has none).
+    virtual std::string ReadOnlyDetails() const { return {}; }
 };
 
 // Helpers the components and the providers share.

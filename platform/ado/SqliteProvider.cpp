@@ -231,8 +231,8 @@ void AcceptWindowsDialect(sqlite3* db)
 
 class SqliteProvider final : public Provider {
 public:
-    SqliteProvider(sqlite3* db, std::string path, std::string readOnlyReason)
-        : db_(db), path_(std::move(path)), readOnlyReason_(std::move(readOnlyReason))
+    SqliteProvider(sqlite3* db, std::string path, std::string readOnlyReason, std::string damage)
+        : db_(db), path_(std::move(path)), readOnlyReason_(std::move(readOnlyReason)), damage_(std::move(damage))
     {
     }
     ~SqliteProvider() override { sqlite3_close_v2(db_); }
@@ -299,6 +299,7 @@ public:
     }
 
     const std::string& ReadOnlyReason() const override { return readOnlyReason_; }
+    std::string ReadOnlyDetails() const override { return damage_; }
 
 private:
     // Runs the statement to its end; the rows it changed.
@@ -313,6 +314,7 @@ private:
     sqlite3* db_;
     std::string path_;
     std::string readOnlyReason_;
+    std::string damage_;  // what the check of a damaged file found, in the engine's words
 };
 
 } // namespace
@@ -321,18 +323,20 @@ std::unique_ptr<Provider> OpenSqliteFile(const std::string& path, TConnectMode m
 {
     sqlite3* db = OpenFile(path, mode == cmRead ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, commandTimeout);
     std::string readOnlyReason;
+    std::string damage;
     if (mode != cmRead && sqlite3_db_readonly(db, "main") == 1) {
         readOnlyReason = "файл защищён от записи";
     } else if (mode != cmRead) {
         // Writing into a damaged file can only lose more of it: what can still be read is.
-        if (const auto damage = DamageFound(db)) {
+        if (const auto found = DamageFound(db)) {
             sqlite3_close(db);
             db = OpenFile(path, SQLITE_OPEN_READONLY, commandTimeout);
-            readOnlyReason = "файл повреждён (" + *damage + ")";
+            readOnlyReason = "файл повреждён";
+            damage = *found;
         }
     }
     AcceptWindowsDialect(db);
-    return std::make_unique<SqliteProvider>(db, path, std::move(readOnlyReason));
+    return std::make_unique<SqliteProvider>(db, path, std::move(readOnlyReason), std::move(damage));
 }
 
 void CreateDatabaseFile(const std::string& path, const std::string& statements, int version)

@@ -208,8 +208,9 @@ TEST_P(RefusedUrlCaptionTest, DoesNotRepeatIt)
         EXPECT_THAT(told, Not(HasSubstr("s3cr3t")));
         EXPECT_THAT(told, Not(HasSubstr("w0rd")));
     }
-    if (c.caption)
+    if (c.caption) {
         EXPECT_EQ(Main->Label_Database->Caption(), *c.caption);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, RefusedUrlCaptionTest, testing::Values(

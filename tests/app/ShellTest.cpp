@@ -395,7 +395,7 @@ TEST_F(ShellTest, AUserThatCannotBeStoredIsReportedAndTheDialogStaysOpen)
         CreateUser(regist, "Анна");
         EXPECT_THAT(Messages().Take(), ElementsAre(
             IsQuestion(kAnnaConfirmation, "Проверка информации"),
-            IsMessage("Не удалось сохранить пользователя. Попробуйте ещё раз.")));
+            IsFailure("Не удалось сохранить пользователя. Попробуйте ещё раз.")));
         EXPECT_TRUE(regist.isVisible());
         EXPECT_EQ(regist.Edit1->Text(), "Анна");
         Click(regist.SpeedButton2);
@@ -460,24 +460,83 @@ TEST_F(ShellTest, TwoFirstVisitsInOneRunCopyEachUsersPicture)
     EXPECT_EQ(Table("select sum(NeverBefore) from users"), "0\n");
 }
 
-TEST_F(ShellTest, WithoutADatabaseTheProgramSaysSoAndCanStillBeLeft)
+// A database that could not be opened at the start, or a setting that was refused.
+struct StartFailure {
+    const char* name;
+    const char* url;  // the setting's, or none: the installation's file, missing
+    const char* named;  // how the box at the start names the database, where it can
+};
+
+void PrintTo(const StartFailure& failure, std::ostream* out)
 {
+    *out << failure.name;
+}
+
+class StartFailureTest : public ShellTest, public ::testing::WithParamInterface<StartFailure> {};
+
+TEST_P(StartFailureTest, TheStartSaysWhyAndTheProgramCanOnlyBeLeft)
+{
+    if (GetParam().url)
+        setting_.WriteFile(std::string("[database]\nurl=") + GetParam().url + "\n");
     MakeWindowsWithoutDatabase();
     const auto shown = Messages().Take();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Error);
-    EXPECT_THAT(shown[0].Text, ::testing::HasSubstr("data/fit.db"));
+    if (GetParam().named) {
+        EXPECT_THAT(shown[0].Text, ::testing::HasSubstr(GetParam().named));
+    }
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
         EXPECT_THAT(Items(logo.UsList), IsEmpty());
-        EXPECT_FALSE(Visible(logo.Inf1)) << "a listing that fails counts as users present";
-        Click(logo.Begin);
-        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Выберите пользователя!")));
+        EXPECT_THAT(Messages().Take(), IsEmpty()) << "the start has said why";
+        EXPECT_FALSE(Visible(logo.Begin));
+        EXPECT_FALSE(Visible(logo.SpeedButton1)) << "a new user could never be stored";
+        EXPECT_FALSE(Visible(logo.Retry)) << "reading again cannot open the database";
+        EXPECT_FALSE(Visible(logo.Inf1));
+        ASSERT_TRUE(Visible(logo.Label_Failure));
+        EXPECT_EQ(logo.Label_Failure->Caption(), "База данных не открыта: программу можно только закрыть.");
         Click(logo.SpeedButton3);
     });
     Application->Run();
     EXPECT_FALSE(Main->isVisible());
     EXPECT_EQ(File("SQLError.log"), "05.03.2006 10:00:00 | Нет соединения с базой данных | \n"
                                     "05.03.2006 10:00:00 | RecCount on Closed Table! | \n");
+}
+
+// Port 1 on the machine itself: nothing listens there, so the connection is refused at once.
+INSTANTIATE_TEST_SUITE_P(Starts, StartFailureTest, ::testing::Values(
+    StartFailure{"MissingFile", nullptr, "data/fit.db"},
+    StartFailure{"ServerAway", "postgresql://tavex@127.0.0.1:1/tavex", "127.0.0.1"},
+    StartFailure{"PasswordInTheUrl", "postgresql://tavex:secret@127.0.0.1:1/tavex", nullptr},
+    StartFailure{"MalformedUrl", "postgresql://tavex@127.0.0.1:1/tavex?bogus=1", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ShellTest, AListThatCannotBeReadSaysSoOnceAndIsReadAgainOnRetry)
+{
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (7, 'Борис', 1981, 1, 0);");
+    ExecuteSql(Database(), "ALTER TABLE users RENAME TO people");
+    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+        EXPECT_THAT(Items(logo.UsList), IsEmpty());
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsFailure(
+            "Не удалось прочитать список пользователей. Нажмите «Повторить», когда база данных снова "
+            "будет доступна, или выйдите из программы.")));
+        EXPECT_FALSE(Visible(logo.Begin));
+        EXPECT_FALSE(Visible(logo.SpeedButton1));
+        EXPECT_FALSE(Visible(logo.Inf1)) << "nobody is gone: the list was not read";
+        EXPECT_TRUE(Visible(logo.Label_Failure));
+        ASSERT_TRUE(Visible(logo.Retry));
+
+        ExecuteSql(Database(), "ALTER TABLE people RENAME TO users");
+        Click(logo.Retry);
+        EXPECT_THAT(Messages().Take(), IsEmpty());
+        EXPECT_THAT(Items(logo.UsList), ElementsAre("Борис"));
+        EXPECT_TRUE(Visible(logo.Begin) && logo.Begin->isEnabled());
+        EXPECT_TRUE(Visible(logo.SpeedButton1));
+        EXPECT_FALSE(Visible(logo.Retry));
+        EXPECT_FALSE(Visible(logo.Label_Failure));
+        Click(logo.Begin);
+    });
+    Main->Show();
+    EXPECT_EQ(Main->Label_UName->Caption(), "Борис");
 }
 
 struct BarCase {

@@ -137,3 +137,10 @@ std::vector<std::string> WindowsTest::TakeLaunches()
 {
     return std::exchange(launches_, {});
 }
+
+testing::Matcher<const formtest::ShownMessage&> IsFailure(const std::string& whatFailed)
+{
+    using formtest::ShownMessage;
+    return testing::AllOf(testing::Field(&ShownMessage::Kind, vcl::MessageKind::Message),
+                          testing::Field(&ShownMessage::Text, testing::StartsWith(whatFailed + "\nПричина: ")));
+}

@@ -53,6 +53,9 @@ public:
     double FieldAsFloat(const std::string& name) override { return inner_->FieldAsFloat(name); }
     int FieldCount() override { return inner_->FieldCount(); }
     void CloseQuery() override { inner_->CloseQuery(); }
+    std::string FailureWords() const override { return inner_->FailureWords(); }
+    void NoteFailureTold() override { inner_->NoteFailureTold(); }
+    bool FailureTold() const override { return inner_->FailureTold(); }
 
 private:
     TSQLQuery* inner_;
@@ -82,6 +85,9 @@ private:
 // Copies the build's pictures and documents into `folder`, an installation of the program with
 // no database in it yet.
 void InstallContent(const TestFolder& folder);
+
+// The box of a failure: `whatFailed` (what did not happen, what to do), then why.
+testing::Matcher<const formtest::ShownMessage&> IsFailure(const std::string& whatFailed);
 
 class WindowsTest : public formtest::FormTest {
 protected:

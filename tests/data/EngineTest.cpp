@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <thread>
 
 #include "data/ADOSQLUnit.h"
 #include "data/Schema.h"
@@ -271,6 +274,41 @@ TEST(EngineOverALaterDatabase, ConnectRefusesItNamingItAndLeavesItAsItIs)
     }
     EXPECT_FALSE(engine.Select("select * from users"));
     EXPECT_EQ(QueryText(database.Location(), "select count(*) from users"), "3\n");
+}
+
+// Another seat upgrades the server's database while this one connects: this one waits for the
+// upgrade to end, however long past the usual lock wait it takes, and finds it done.
+TEST(EngineBesideAnotherSeatsUpgrade, WaitsForItAndReadsTheVersionAgain)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "a file's upgrade is waited for as any other write";
+    TestFolder folder;
+    FixedEnvironment environment(folder.Root(), EncodeDateTime(2006, 3, 3, 14, 5, 9));
+    const TestDatabase database(folder.Path("fit.db"));
+    MakeTestDatabase(database.Location(), kUsers);
+    ExecuteSql(database.Location(), "UPDATE tavex_schema SET version = 0");
+
+    std::promise<void> upgrading;
+    std::thread otherSeat([&] {
+        TADOConnection other;
+        other.ConnectionString = ConnectionStringOf(database.Location());
+        other.Mode = cmReadWrite;
+        other.Open();
+        other.BeginTrans();
+        upgrading.set_value();
+        // Longer than a statement waits for a lock.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        other.SetSchemaVersion(kSchemaVersion);
+        other.CommitTrans();
+    });
+    upgrading.get_future().wait();
+    TADOSQL engine;
+    engine.Connect(database.Location());
+    otherSeat.join();
+
+    EXPECT_EQ(engine.SchemaVersion(), kSchemaVersion);
+    EXPECT_EQ(engine.UpgradeFailure(), "");
+    EXPECT_TRUE(engine.Select("select * from users"));
 }
 
 } // namespace

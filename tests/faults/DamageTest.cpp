@@ -11,6 +11,7 @@
 #include <random>
 
 #include "app/MainUnit.h"
+#include "battery/TestFormUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
 #include "tests/faults/WriteProtection.h"
@@ -21,6 +22,7 @@ namespace {
 
 using namespace formtest;
 using ::testing::ElementsAre;
+using ::testing::Field;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -129,6 +131,38 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedDatabaseTest, ::testing::Values(
         return name;
     });
 
+TEST_F(DamagedDatabaseTest, WhatTheCheckOfADamagedFileFoundGoesToTheLogNotTheBox)
+{
+    MakeWindowsOver([&](const std::string& database) { Apply(Damage::PageOverwritten, database); }, kPeopleAndResults);
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+        "База данных \"data/fit.db\" открыта только для чтения: файл повреждён.\n"
+        "Новые пользователи и результаты сохраняться не будут.")));
+    EXPECT_THAT(File("SQLError.log"), HasSubstr("База данных открыта только для чтения: файл повреждён ("));
+}
+
+// Row 1's refresh raises (its column is gone), as the first refresh always did; rows 2 to 5 are
+// refreshed all the same, and a refresh that cannot read them says so.
+TEST_F(WindowsTest, RowsTwoToFiveAreRefreshedWhateverTheSitUpRowDoes)
+{
+    MakeWindows("INSERT INTO users (id, Name, Age, Sex, NeverBefore, Test1) VALUES (7, 'Борис', 1981, 1, 0, 1);"
+                "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (2, 7, 40, 24, '2006-03-04');");
+    ExecuteSql(Database(), "ALTER TABLE users DROP COLUMN Test1");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
+    Main->Show();
+    EXPECT_THAT(Messages().Take(), ElementsAre(Field(&ShownMessage::Kind, vcl::MessageKind::Error)));
+    EXPECT_EQ(Main->Label10->Caption(), "Тест пройден(04.03.2006)");
+    EXPECT_EQ(Main->Label_Test2->Caption(), "40%");
+    EXPECT_EQ(Main->Label11->Caption(), "Тест ещё не пройден");
+
+    ExecuteSql(Database(), "ALTER TABLE TestResults RENAME TO Results");
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
+    Click(Main->SpeedButton7);
+    Messages().Take();
+    for (TLabel* status : {Main->Label10, Main->Label11, Main->Label12, Main->Label13})
+        EXPECT_EQ(status->Caption(), "Данные недоступны");
+    EXPECT_FALSE(Main->Label_Test2->isVisible()) << "no result that could not be read";
+}
+
 class ProtectedDatabaseTest : public WindowsTest {
 protected:
     std::optional<WriteProtection> protection_;
@@ -147,12 +181,31 @@ TEST_F(ProtectedDatabaseTest, SavesAreReportedUnsavedAndTheFileStaysAsItWas)
 
     Driver().Expect<TRegist>([](TRegist& regist) {
         steps::CreateUser(regist, "Вера");
-        EXPECT_EQ(Messages().Take().back().Text, "Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        EXPECT_THAT(Messages().Take().back(), IsFailure("Не удалось сохранить пользователя. Попробуйте ещё раз."));
         Click(regist.SpeedButton2);
     });
     EXPECT_EQ(Regist->ShowModal(), mrCancel);
     EXPECT_TRUE(ReadFileBytes(folder_.Path("data/fit.db")) == before) << "the file was changed";
     EXPECT_THAT(File("SQLError.log"), HasSubstr("insert into users"));
+}
+
+TEST_F(ProtectedDatabaseTest, AtTheCurrentVersionTheFurtherTestsSayTheResultCannotBeStored)
+{
+    MakeWindowsOver([&](const std::string& database) { protection_.emplace(database); }, kPeopleAndResults);
+    if (!protection_->Holds())
+        GTEST_SKIP() << "this file system cannot write-protect a file for root";
+    Messages().Take();
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) { Click(logo.Begin); });
+    Main->Show();
+    EXPECT_EQ(Main->Label10->Caption(), "Тест ещё не пройден") << "the tests are offered";
+
+    steps::InTestWindow(2, [](TTestForm& test) {
+        steps::TakeFurtherTest(test, {"30"});
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+            "Результат теста не сохранён: база данных \"data/fit.db\" открыта только для чтения "
+            "(файл защищён от записи).")));
+    });
+    EXPECT_EQ(Table("select count(*) from TestResults where TestID = 2"), "0\n");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "situp/SitUpUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
+#include "tests/faults/OtherProgram.h"
 #include "tests/faults/WriteProtection.h"
 #include "users/LogoUnit.h"
 
@@ -23,6 +24,7 @@ using namespace formtest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::StartsWith;
 
 // Its newest user, Пётр, has a sit-up result of 40 % from 1 January 2026.
 const char* const kFirstRelease = TAVEX_SOURCE_DIR "/tests/common/first-release.db";
@@ -84,6 +86,35 @@ TEST_F(FirstReleaseTest, ProtectedItIsReadAsItIsAndTheFurtherTestsSayWhyTheyCann
     steps::InSitUpWindow([](TSitUp& sitUp) { EXPECT_EQ(sitUp.Label2->Caption(), "Ваш результат 40"); });
     protection_.reset();
     EXPECT_TRUE(ReadFileBytes(folder_.Path("data/fit.db")) == before_) << "the file was changed";
+}
+
+TEST_F(FirstReleaseTest, HeldByAnotherProgramAtTheStartItIsBroughtUpToDateWhenAFurtherTestIsOpened)
+{
+    std::optional<LockHolder> other;
+    MakeWindowsOverFirstRelease([&](const std::string& database) {
+        other.emplace(database, Hold::Writing);
+        ASSERT_TRUE(other->Holding());
+    });
+    ChooseTheNewestUser();
+    EXPECT_EQ(Main->Label10->Caption(), "Тест недоступен");
+
+    Click(Main->SpeedButton2);
+    const auto shown = Messages().Take();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_THAT(shown[0].Text, StartsWith("Этот тест сейчас пройти нельзя: базу данных не удалось подготовить "
+                                          "для новых тестов.\nПричина: "));
+    EXPECT_THAT(shown[0].Text, HasSubstr("база данных занята другой программой. Повторите действие чуть позже. "
+                                         "Сит-ап тест работает как обычно."));
+    EXPECT_EQ(TestForm, nullptr) << "no test window was opened";
+
+    other.reset();
+    steps::InTestWindow(2, [](TTestForm& test) { steps::TakeFurtherTest(test, {"30"}); });
+    EXPECT_THAT(Messages().Take(), IsEmpty());
+    EXPECT_EQ(Main->FurtherTestsUnavailable, "");
+    EXPECT_EQ(Table("select TestID, UserID, quote(Value), Dt from TestResults where TestID <> 1"),
+              "2|3|30.0|2006-03-05\n");
+    EXPECT_EQ(Main->Label10->Caption(), "Тест пройден(05.03.2006)");
+    EXPECT_EQ(Main->Label11->Caption(), "Тест ещё не пройден");
 }
 
 TEST_F(FirstReleaseTest, OfALaterProgramItIsRefusedAtTheStartAndTheProgramCanBeLeft)

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 
 #include "app/MainUnit.h"
+#include "battery/TestFormUnit.h"
 #include "situp/SitUpUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
@@ -130,7 +131,7 @@ TEST_F(LockedWindowsTest, ANewUserIsReportedUnsavedAndSavedOnceTheOtherProgramLe
     Hold(Hold::Writing);
     Driver().Expect<TRegist>([this](TRegist& regist) {
         steps::CreateUser(regist, "Анна");
-        EXPECT_EQ(Messages().Take().back().Text, "Не удалось сохранить пользователя. Попробуйте ещё раз.");
+        EXPECT_THAT(Messages().Take().back(), IsFailure("Не удалось сохранить пользователя. Попробуйте ещё раз."));
         EXPECT_TRUE(regist.isVisible());
 
         other_->Release();
@@ -159,6 +160,30 @@ TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionThePersonIsToldAndTheProgra
         EXPECT_THAT(Messages().Take(), IsEmpty());
     });
     EXPECT_EQ(Table("select UserID, Result, Dt from TestResults"), "7|59|2006-03-05\n");
+}
+
+// The further tests read the norms before they store: a database that cannot be read says once
+// that the result is not stored, leaving the window then tells it no second time, and the next
+// save after the other program lets go works.
+TEST_F(LockedWindowsTest, UnderAnExclusiveTransactionAFurtherTestSaysOnceThatTheResultIsNotStored)
+{
+    steps::InTestWindow(2, [this](TTestForm& test) {
+        Hold(Hold::Everything);
+        steps::TakeFurtherTest(test, {"30"});
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsFailure(
+            "Результат теста не сохранён. Его можно ввести ещё раз, когда база данных снова будет доступна.")));
+    });
+    EXPECT_THAT(Messages().Take(), IsEmpty()) << "the refresh after leaving tells nothing more";
+    for (TLabel* status : {Main->Label9, Main->Label10, Main->Label11, Main->Label12, Main->Label13})
+        EXPECT_EQ(status->Caption(), "Данные недоступны");
+
+    other_->Release();
+    steps::InTestWindow(2, [](TTestForm& test) {
+        steps::TakeFurtherTest(test, {"30"});
+        EXPECT_THAT(Messages().Take(), IsEmpty());
+    });
+    EXPECT_EQ(Table("select TestID, UserID, Dt from TestResults"), "2|7|2006-03-05\n");
+    EXPECT_EQ(Main->Label10->Caption(), "Тест пройден(05.03.2006)");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ado/ADODB.h"
 #include "tests/common/PostgresServer.h"
 #include "tests/seats/SeatProcess.h"
 
@@ -21,6 +22,7 @@ namespace {
 
 using ::testing::AllOf;
 using ::testing::AnyOf;
+using ::testing::AnyOfArray;
 using ::testing::Contains;
 using ::testing::Each;
 using ::testing::ElementsAre;
@@ -29,7 +31,11 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+// The further tests' and the new-user dialog's boxes give the reason after these words.
 constexpr const char* kResultNotSaved = "message Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.";
+constexpr const char* kResultNotRead =
+    "message Результат теста не сохранён. Его можно ввести ещё раз, когда база данных снова будет доступна.\n";
+constexpr const char* kListNotRead = "message Не удалось прочитать список пользователей.";
 constexpr const char* kNameTaken =
     "message Пользователь с таким именем уже существует!\nПопробуйте ввести имя по другому.";
 constexpr const char* kConfirmation = "question Пожалуйста проверьте введенную вами информацию:";
@@ -172,7 +178,7 @@ TEST_P(SameDaySaveTest, LeavesOneRowWithTheLaterScoreOrTellsWhichSaveFailed)
         const std::string stored = ResultsOf(user, GetParam().first.test);
         ASSERT_EQ(std::ranges::count(stored, '\n'), 1) << "one row for the day: " << stored;
         for (const SeatAnswer& answer : answers)
-            EXPECT_THAT(answer.told, AnyOf(IsEmpty(), ElementsAre(kResultNotSaved)));
+            EXPECT_THAT(answer.told, AnyOf(IsEmpty(), ElementsAre(StartsWith(kResultNotSaved))));
 
         const bool firstTold = !answers[0].told.empty(), secondTold = !answers[1].told.empty();
         ASSERT_FALSE(firstTold && secondTold) << "one of the two was stored";
@@ -262,41 +268,71 @@ INSTANTIATE_TEST_SUITE_P(Servers, ServerBackTest,
                                          ComingBackCase{"Crashed", [](PostgresServer& server) { server.CrashAndRecover(); }}),
                          ByName());
 
-TEST_F(SeatsTest, ASaveOnAStoppedServerFailsAtOnceAndTheSeatGoesOnUntilTheServerIsBack)
-{
-    const auto seat = NewSeat();
-    EXPECT_THAT(seat->Do(Save(kSitUps40, 1)).told, IsEmpty());
+// What a save on a server that is away tells: one box for the one failed save, whatever the
+// window does after it, and the leaving of the window that follows tells nothing more.
+struct AwayCase {
+    const char* name;
+    Entry kept;   // saved before the server goes away
+    Entry lost;   // typed while it goes
+    Entry later;  // saved once it is back
+    const char* told;  // how the one box begins
+    bool ownWords;     // the window's own words, which name the database
+};
 
-    const SeatAnswer failed = SaveWhile(*seat, Save(kSitUps31, 1), [this] { server_.Stop(); });
-    ShowTimes("stopped server", failed);
-    ASSERT_THAT(failed.told, Not(IsEmpty()));
-    EXPECT_LT(failed.toldAt.front(), kFewSeconds);
-    EXPECT_THAT(failed.told, Each(AllOf(StartsWith("error "), HasSubstr(kNoConnection))));
+class ServerAwayTest : public SeatsTest, public testing::WithParamInterface<AwayCase> {
+protected:
+    void ExpectToldOnce(const SeatAnswer& failed, const std::vector<const char*>& reasons)
+    {
+        ShowTimes(GetParam().name, failed);
+        ASSERT_THAT(failed.told, ElementsAre(StartsWith(GetParam().told)));
+        EXPECT_LT(failed.toldAt.front(), kFewSeconds);
+        std::vector<testing::Matcher<const std::string&>> any;
+        for (const char* reason : reasons)
+            any.push_back(HasSubstr(reason));
+        EXPECT_THAT(failed.told.front(), AnyOfArray(any));
+        if (GetParam().ownWords) {
+            EXPECT_THAT(failed.told.front(), HasSubstr(DatabaseNameOf(server_.Url()))) << "names the database";
+        }
+    }
+};
+
+TEST_P(ServerAwayTest, AStoppedServerIsToldOnceAndTheSeatGoesOnUntilItIsBack)
+{
+    const AwayCase& c = GetParam();
+    const auto seat = NewSeat();
+    EXPECT_THAT(seat->Do(Save(c.kept, 1)).told, IsEmpty());
+
+    ExpectToldOnce(SaveWhile(*seat, Save(c.lost, 1), [this] { server_.Stop(); }), {kNoConnection});
     const SeatAnswer listedWhileAway = seat->Do(ListUsers());
     EXPECT_THAT(listedWhileAway.listed, IsEmpty());
-    EXPECT_THAT(listedWhileAway.told, Each(HasSubstr(kNoConnection)));
+    EXPECT_THAT(listedWhileAway.told, ElementsAre(AllOf(StartsWith(kListNotRead), HasSubstr(kNoConnection))));
 
     server_.Start();
-    EXPECT_THAT(seat->Do(Save(kPushUps30, 1)).told, IsEmpty());
-    EXPECT_EQ(ResultsOf(1, 1), "85\n") << "the save while the server was away did not land";
-    EXPECT_EQ(ResultsOf(1, 2), "70\n");
+    EXPECT_THAT(seat->Do(Save(c.later, 1)).told, IsEmpty());
+    EXPECT_EQ(ResultsOf(1, c.kept.test), std::to_string(c.kept.score) + "\n")
+        << "the save while the server was away did not land";
+    EXPECT_EQ(ResultsOf(1, c.later.test), std::to_string(c.later.score) + "\n");
     EXPECT_EQ(seat->Do(ListUsers()).listed.size(), static_cast<std::size_t>(kUsers));
 }
 
-TEST_F(SeatsTest, ASaveOnAServerThatHangsFailsWithinSecondsAndTheNextOneWorks)
+TEST_P(ServerAwayTest, AServerThatHangsIsToldOnceWithinSecondsAndTheNextSaveWorks)
 {
+    const AwayCase& c = GetParam();
     const auto seat = NewSeat();
-    EXPECT_THAT(seat->Do(Save(kSitUps31, 1)).told, IsEmpty());
+    EXPECT_THAT(seat->Do(Save(c.kept, 1)).told, IsEmpty());
 
-    const SeatAnswer failed = SaveWhile(*seat, Save(kSitUps40, 1), [this] { server_.Freeze(); });
+    const SeatAnswer failed = SaveWhile(*seat, Save(c.lost, 1), [this] { server_.Freeze(); });
     server_.Thaw();
-    ShowTimes("server that hangs", failed);
-    ASSERT_THAT(failed.told, Not(IsEmpty()));
-    EXPECT_LT(failed.toldAt.front(), kFewSeconds);
-    EXPECT_THAT(failed.told, Each(AllOf(StartsWith("error "), AnyOf(HasSubstr(kNoAnswer), HasSubstr(kNoConnection)))));
+    ExpectToldOnce(failed, {kNoAnswer, kNoConnection});
 
-    EXPECT_THAT(seat->Do(Save(kSitUps40, 1)).told, IsEmpty());
-    EXPECT_EQ(ResultsOf(1, 1), "85\n");
+    EXPECT_THAT(seat->Do(Save(c.lost, 1)).told, IsEmpty());
+    EXPECT_EQ(ResultsOf(1, c.lost.test), std::to_string(c.lost.score) + "\n");
 }
+
+// The sit-up window keeps its own way of failing: the standard error box with the reason.
+INSTANTIATE_TEST_SUITE_P(Tests, ServerAwayTest,
+                         testing::Values(AwayCase{"SitUps", kSitUps40, kSitUps31, kPushUps30, "error ", false},
+                                         AwayCase{"PushUps", kPushUps24, kPushUps30, kSitUps40, kResultNotRead, true}),
+                         ByName());
 
 } // namespace
