@@ -259,7 +259,7 @@ void TMain::TellFailure(const std::string& whatFailed)
     std::string reason = Query->FailureWords();
     if (!databaseName_.empty() && reason.find(databaseName_) == std::string::npos)
         reason += " (база данных \"" + databaseName_ + "\")";
-    ShowMessage(whatFailed + "\nПричина: " + reason + ".");
+    ShowMessage(whatFailed + "\nПричина: " + Sentence(reason));
     Query->NoteFailureTold();
 }
 
