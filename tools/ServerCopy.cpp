@@ -17,12 +17,10 @@
 #include <vector>
 
 #include "platform/ado/ADODB.h"
-#include "platform/ado/Provider.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
 
-using ado::Lower;
 
 // What stops the copy, told to the person as it is.
 class Refusal : public std::runtime_error {
@@ -101,13 +99,13 @@ std::vector<std::string> SharedColumns(TADOConnection& file, TADOConnection& ser
     const std::vector<std::string> columns = ColumnsOf(file, table);
     std::vector<std::string> onServer = ColumnsOf(server, table);
     for (std::string& name : onServer)
-        name = Lower(name);
+        name = LowerCase(name);
     std::vector<std::string> missing;
     for (const std::string& column : columns) {
         if (!PlainName(column))
             throw Refusal("в таблице " + table + " файла " + fileName + " есть столбец с именем " +
                           QuotedStr(column) + ", которого в базе Tavex не бывает");
-        const auto found = std::find(onServer.begin(), onServer.end(), Lower(column));
+        const auto found = std::find(onServer.begin(), onServer.end(), LowerCase(column));
         if (found == onServer.end())
             missing.push_back(column);
         else

@@ -1,7 +1,6 @@
 #include "platform/ado/ADODB.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -15,13 +14,6 @@
 #include "platform/ado/SqliteProvider.h"
 
 namespace ado {
-
-std::string Lower(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 std::string Trim(const std::string& text)
 {
@@ -47,7 +39,6 @@ std::optional<std::string> IsoDateOf(const std::string& text)
 
 namespace {
 
-using ado::Lower;
 using ado::Trim;
 
 [[noreturn]] void RaiseNotConnected()
@@ -126,7 +117,7 @@ std::string ConnectionSetting(const std::string& connectionString, const std::st
         const std::size_t eq = connectionString.find('=', pos);
         if (eq == std::string::npos)
             break;
-        const std::string name = Lower(Trim(connectionString.substr(pos, eq - pos)));
+        const std::string name = LowerCase(Trim(connectionString.substr(pos, eq - pos)));
         std::size_t valueStart = connectionString.find_first_not_of(' ', eq + 1);
         if (valueStart == std::string::npos)
             valueStart = connectionString.size();
@@ -210,7 +201,7 @@ const ProviderKind& ProviderOf(const std::string& location)
 const ProviderKind& ProviderNamed(const std::string& name)
 {
     for (const ProviderKind& kind : kProviders)
-        if (Lower(name) == Lower(kind.name))
+        if (LowerCase(name) == LowerCase(kind.name))
             return kind;
     return DefaultProvider();
 }
@@ -399,7 +390,7 @@ bool TField::AsBoolean() const
     case TFieldValue::Kind::Real:
         return value->real != 0;
     case TFieldValue::Kind::Text: {
-        const std::string text = Lower(Trim(value->text));
+        const std::string text = LowerCase(Trim(value->text));
         if (text == "1" || text == "true")
             return true;
         if (text == "0" || text == "false")

@@ -129,7 +129,7 @@ std::string Written(const Token& token)
 
 bool IsWord(const Token& token, const char* word)
 {
-    return token.kind == Token::Kind::Word && Lower(token.text) == word;
+    return token.kind == Token::Kind::Word && LowerCase(token.text) == word;
 }
 
 // The index of the next token after `i` that is not blank, or tokens.size().
@@ -200,7 +200,7 @@ std::optional<std::string> ServerType(const std::vector<Token>& tokens, std::siz
 {
     if (previous >= tokens.size() || tokens[previous].kind != Token::Kind::Word || NameFollows(tokens[previous]))
         return std::nullopt;
-    const std::string word = Lower(tokens[i].text);
+    const std::string word = LowerCase(tokens[i].text);
     if (word == "real")
         return "DOUBLE PRECISION";
     if (word == "boolean")
@@ -298,7 +298,7 @@ std::vector<std::string> RisingIdColumns(const std::string& statement)
     for (std::size_t i = NextSolid(tokens, name); i < tokens.size(); i = NextSolid(tokens, i)) {
         if (previous < tokens.size() && tokens[previous].kind == Token::Kind::Word &&
             Spells(tokens, i, {"integer", "primary", "key", "autoincrement"}))
-            columns.push_back(Lower(tokens[name].text) + "." + Lower(tokens[previous].text));
+            columns.push_back(LowerCase(tokens[name].text) + "." + LowerCase(tokens[previous].text));
         previous = i;
     }
     return columns;

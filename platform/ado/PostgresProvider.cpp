@@ -133,7 +133,7 @@ bool HasPasswordSetting(const std::string& url)
     while (key != std::string::npos) {
         const std::size_t next = url.find('&', key + 1);
         const std::string setting = url.substr(key + 1, next == std::string::npos ? std::string::npos : next - key - 1);
-        if (Lower(Trim(PercentDecoded(setting.substr(0, setting.find('='))))) == "password")
+        if (LowerCase(Trim(PercentDecoded(setting.substr(0, setting.find('='))))) == "password")
             return true;
         key = next;
     }
@@ -293,7 +293,7 @@ int RowsChanged(PGresult* done)
 bool IsSelect(const std::string& statement)
 {
     const std::size_t first = statement.find_first_not_of(" \t\r\n(");
-    return first != std::string::npos && Lower(statement.substr(first, 6)) == "select" &&
+    return first != std::string::npos && LowerCase(statement.substr(first, 6)) == "select" &&
            (statement.size() == first + 6 || !std::isalnum(static_cast<unsigned char>(statement[first + 6])));
 }
 
@@ -541,6 +541,9 @@ private:
             const std::string explanation = ConnectExplanation(reason);
             return ConnectFailure{explanation + " (" + reason + ")", explanation};
         }
+        // The server's notices (a table that is there already, …) say nothing that went wrong;
+        // libpq would print them, in English, on the console of the program or a script.
+        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
         return std::nullopt;
     }
 

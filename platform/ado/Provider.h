@@ -61,7 +61,6 @@ public:
 };
 
 // Helpers the components and the providers share.
-std::string Lower(std::string text);
 std::string Trim(const std::string& text);
 
 // What an engine's error means for the person, for the errors a desk program meets; each

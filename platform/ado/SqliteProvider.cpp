@@ -142,7 +142,7 @@ bool IsDateType(const char* declaredType)
 {
     if (declaredType == nullptr)
         return false;
-    const std::string type = Lower(declaredType);
+    const std::string type = LowerCase(declaredType);
     return type.find("date") != std::string::npos || type.find("time") != std::string::npos;
 }
 

@@ -19,6 +19,14 @@ std::string IntToStr(long long value)
     return std::to_string(value);
 }
 
+std::string LowerCase(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 std::string QuotedStr(const std::string& text)
 {
     std::string quoted = "'";

@@ -33,6 +33,9 @@ public:
 
 std::string IntToStr(long long value);
 
+// The text with its ASCII capitals made small; other characters stay as they are.
+std::string LowerCase(std::string text);
+
 // The SQL text literal: the text in single quotes, each single quote inside it doubled.
 std::string QuotedStr(const std::string& text);
 
