@@ -39,7 +39,7 @@ std::string Shown(const std::string& text)
     const QList<uint> characters = QString::fromStdString(text).toUcs4();
     QString shown;
     for (const uint code : characters.mid(0, kShownCharacters)) {
-        const char32_t c = code < 0x20 || code == 0x7F ? U' ' : static_cast<char32_t>(code);
+        const char32_t c = QChar::category(code) == QChar::Other_Control ? U' ' : static_cast<char32_t>(code);
         shown += QString::fromUcs4(&c, 1);
     }
     if (characters.size() > kShownCharacters)

@@ -275,6 +275,8 @@ const BadLineCase kBadLines[] = {
     {"OnlyTheFirstBadLineIsNamed", {kFine, "2006-03-02,Отжимания,-1,0", "2006-03-03,Бег,1,1"},
      "Строка 3: значение «-1»", ""},
     {"EmptyRowsAreCountedAsASpreadsheetShowsThem", {"", kFine, "2006-03-03,Бег,1,1"}, "Строка 4: «Бег»", ""},
+    {"DoubledQuotesInsideQuotes", {"2006-03-02,\"Проба \"\"Руфье\"\"\",8.0,46"},
+     "Строка 2: «Проба \"Руфье\"» — нет такого теста.", ""},
     {"LineBreakInANameShownAsABlank", {"2006-03-02,\"Отжи\nмания\",26,68"}, "Строка 2: «Отжи мания»", ""},
     {"LongFieldShownCut", {"2006-03-02," + std::string(100000, 'x') + ",26,68"},
      "Строка 2: «" + std::string(40, 'x') + "…» — нет такого теста.", ""},
