@@ -79,7 +79,7 @@ std::vector<std::string> TakeRow(std::string_view& rest)
         fields.push_back(std::move(field));
         if (rest.empty())
             return fields;
-        const char end = rest.front();
+        const char end = rest.front();  // a comma, or the line's LF or CR LF
         rest.remove_prefix(end == '\r' ? 2 : 1);
         if (end != ',')
             return fields;
@@ -93,12 +93,12 @@ bool IsBlankRow(const std::vector<std::string>& fields)
 
 const TAdvisedTest& KnownTest(const std::string& name)
 {
-    std::string names;
-    for (const TAdvisedTest& test : AdvisedTests()) {
+    for (const TAdvisedTest& test : AdvisedTests())
         if (test.Name == name)
             return test;
+    std::string names;
+    for (const TAdvisedTest& test : AdvisedTests())
         names += (names.empty() ? "" : ", ") + test.Name;
-    }
     throw TBadLine{Shown(name) + " — нет такого теста. Тесты программы: " + names + "."};
 }
 
@@ -197,20 +197,25 @@ std::optional<long long> WrittenTenths(std::string_view text, int decimals)
     return sign ? -tenths : tenths;
 }
 
+// "целое число от 0 до 200", "число от -10.4 до 52 с одним знаком после точки".
+std::string WantedValue(const TTestInfo& test)
+{
+    const int decimals = ValueDecimals(test);
+    const auto [least, most] = ValueRange(test);
+    return (decimals == 0 ? "целое число от " : "число от ") + PointNumber(Tenths(least)) + " до " +
+           PointNumber(Tenths(most)) + (decimals == 0 ? "" : " с одним знаком после точки");
+}
+
 double MeasuredValue(const TAdvisedTest& advised, const std::string& text)
 {
     const TTestInfo& test = FurtherTest(advised.Id);
-    const int decimals = ValueDecimals(test);
-    const auto [least, most] = ValueRange(test);
-    const std::string wanted = (decimals == 0 ? "целое число от " : "число от ") + PointNumber(Tenths(least)) +
-                               " до " + PointNumber(Tenths(most)) +
-                               (decimals == 0 ? "" : " с одним знаком после точки");
-    const std::string about = "теста «" + advised.Name + "»";
     if (text.empty())
-        throw TBadLine{"нет значения " + about + ". Нужно " + wanted + "."};
-    const std::optional<long long> tenths = WrittenTenths(text, decimals);
+        throw TBadLine{"нет значения теста «" + advised.Name + "». Нужно " + WantedValue(test) + "."};
+    const auto [least, most] = ValueRange(test);
+    const std::optional<long long> tenths = WrittenTenths(text, ValueDecimals(test));
     if (!tenths || *tenths < Tenths(least) || *tenths > Tenths(most))
-        throw TBadLine{"значение " + Shown(text) + " " + about + " не подходит: нужно " + wanted + "."};
+        throw TBadLine{"значение " + Shown(text) + " теста «" + advised.Name + "» не подходит: нужно " +
+                       WantedValue(test) + "."};
     return static_cast<double>(*tenths) / 10;
 }
 
