@@ -92,37 +92,7 @@ std::vector<TResultRecord> History()
     };
 }
 
-// Run in a time zone of half-hour shifts, a day of which has no 2:15.
-class HistoryRoundTripTest : public HistoryImportTest {
-protected:
-    void SetUp() override
-    {
-        const char* zone = std::getenv("TZ");
-        savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
-        ::setenv("TZ", "Australia/Lord_Howe", 1);
-        ::tzset();
-    }
-    void TearDown() override
-    {
-        if (savedZone_)
-            ::setenv("TZ", savedZone_->c_str(), 1);
-        else
-            ::unsetenv("TZ");
-        ::tzset();
-    }
-
-private:
-    std::optional<std::string> savedZone_;
-};
-
-TEST_F(HistoryRoundTripTest, WhatTheProgramWritesReadsBackAsTheSameRecords)
-{
-    const THistoryReading reading = Read(HistoryCsv(History()));
-    EXPECT_THAT(reading.Refusal, IsEmpty());
-    EXPECT_EQ(reading.Records, History());
-}
-
-TEST_F(HistoryRoundTripTest, AFileOfNoResultsReadsAsNone)
+TEST_F(HistoryImportTest, AFileOfNoResultsReadsAsNone)
 {
     const THistoryReading reading = Read(HistoryCsv({}));
     EXPECT_THAT(reading.Refusal, IsEmpty());
@@ -150,8 +120,9 @@ struct SpellingCase {
     std::string (*respell)(const std::string& csv);
 };
 
-// The same file as another program or installation may write it.
+// The file as the program writes it, and as another program or installation may write it.
 const SpellingCase kSpellings[] = {
+    {"AsWritten", [](const std::string& csv) { return csv; }},
     {"ByteOrderMark", [](const std::string& csv) { return "\xEF\xBB\xBF" + csv; }},
     {"LineFeeds", [](const std::string& csv) { return Replaced(csv, "\r\n", "\n"); }},
     {"NoEndOnTheLastLine", [](const std::string& csv) { return csv.substr(0, csv.size() - 2); }},
@@ -179,16 +150,37 @@ void PrintTo(const SpellingCase& c, std::ostream* out)
     *out << c.name;
 }
 
-class HistorySpellingTest : public HistoryImportTest, public ::testing::WithParamInterface<SpellingCase> {};
+// Run in a time zone of half-hour shifts, a day of which has no 2:15.
+class HistoryRoundTripTest : public HistoryImportTest, public ::testing::WithParamInterface<SpellingCase> {
+protected:
+    void SetUp() override
+    {
+        const char* zone = std::getenv("TZ");
+        savedZone_ = zone ? std::optional<std::string>(zone) : std::nullopt;
+        ::setenv("TZ", "Australia/Lord_Howe", 1);
+        ::tzset();
+    }
+    void TearDown() override
+    {
+        if (savedZone_)
+            ::setenv("TZ", savedZone_->c_str(), 1);
+        else
+            ::unsetenv("TZ");
+        ::tzset();
+    }
 
-TEST_P(HistorySpellingTest, GivesTheRecordsOfTheFileAsWritten)
+private:
+    std::optional<std::string> savedZone_;
+};
+
+TEST_P(HistoryRoundTripTest, GivesTheRecordsThatWereWritten)
 {
     const THistoryReading reading = Read(GetParam().respell(HistoryCsv(History())));
     EXPECT_THAT(reading.Refusal, IsEmpty());
     EXPECT_EQ(reading.Records, History());
 }
 
-INSTANTIATE_TEST_SUITE_P(Spellings, HistorySpellingTest, ::testing::ValuesIn(kSpellings),
+INSTANTIATE_TEST_SUITE_P(Spellings, HistoryRoundTripTest, ::testing::ValuesIn(kSpellings),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(HistoryImportTest, TheFurtherTestsAreScoredByTheNormsOfTheResultsYearNotByTheFile)
