@@ -4,6 +4,7 @@
 #include <QDate>
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <map>
@@ -47,13 +48,17 @@ std::string Shown(const std::string& text)
     return "«" + shown.toStdString() + "»";
 }
 
-// One row of the file, as RFC 4180 writes it, taken off the front of `rest`: its fields without
-// their quotes. Throws TBadLine for a quote that is not closed or is followed by more text.
-std::vector<std::string> TakeRow(std::string_view& rest)
+// One row of the file, as RFC 4180 writes it, taken off the front of `rest` into `fields`: its
+// fields without their quotes. The fields of the row before are written over rather than made
+// anew, which is most of the time a long file takes. Throws TBadLine for a quote that is not
+// closed or is followed by more text.
+void TakeRow(std::string_view& rest, std::vector<std::string>& fields)
 {
-    std::vector<std::string> fields;
-    for (;;) {
-        std::string field;
+    for (std::size_t count = 1;; ++count) {
+        if (fields.size() < count)
+            fields.emplace_back();
+        std::string& field = fields[count - 1];
+        field.clear();
         if (!rest.empty() && rest.front() == '"') {
             rest.remove_prefix(1);
             for (;;) {
@@ -76,13 +81,13 @@ std::vector<std::string> TakeRow(std::string_view& rest)
                 text.remove_suffix(1);
             field.append(text);
         }
-        fields.push_back(std::move(field));
-        if (rest.empty())
-            return fields;
-        const char end = rest.front();  // a comma, or the line's LF or CR LF
-        rest.remove_prefix(end == '\r' ? 2 : 1);
-        if (end != ',')
-            return fields;
+        const bool more = rest.starts_with(',');
+        // Past the comma, or the line's LF or CR LF.
+        rest.remove_prefix(rest.starts_with("\r\n") ? 2 : std::min<std::size_t>(rest.size(), 1));
+        if (!more) {
+            fields.resize(count);
+            return;
+        }
     }
 }
 
@@ -151,23 +156,37 @@ TDateTime ResultDate(const std::string& text)
     return *date;
 }
 
-// The measurement's digits after the point: a count is whole; a tape's mark is to a tenth, and
-// so is the Ruffier index, though its pulse counts are whole.
-int ValueDecimals(const TTestInfo& test)
-{
-    return test.Entry == TEntryKind::Pulses ? 1 : test.Fields.at(0).Decimals;
-}
+// What the file may write as a test's measurement.
+struct TValueRule {
+    int Decimals;  // after the point
+    long long LeastTenths;
+    long long MostTenths;
+};
 
-// The values an entry of the test can give: the measurement of every field at its least, and at
-// its most (the measurement grows with every field).
-std::pair<double, double> ValueRange(const TTestInfo& test)
+// A count is whole; a tape's mark is to a tenth, and so is the Ruffier index, though its pulse
+// counts are whole. The least and most are what an entry can give: the measurement of every
+// field at its least and at its most (the measurement grows with every field).
+TValueRule ValueRule(const TTestInfo& test)
 {
     std::vector<double> least, most;
     for (const TEntryField& field : test.Fields) {
         least.push_back(field.Min);
         most.push_back(field.Max);
     }
-    return {Measurement(test.Entry, least), Measurement(test.Entry, most)};
+    return {test.Entry == TEntryKind::Pulses ? 1 : test.Fields.at(0).Decimals,
+            Tenths(Measurement(test.Entry, least)), Tenths(Measurement(test.Entry, most))};
+}
+
+// Worked out once for a file of many lines.
+const TValueRule& ValueRuleOf(int testId)
+{
+    static const std::map<int, TValueRule> rules = [] {
+        std::map<int, TValueRule> made;
+        for (const TTestInfo& test : FurtherTests())
+            made.emplace(test.Id, ValueRule(test));
+        return made;
+    }();
+    return rules.at(testId);
 }
 
 // A number of tenths with a point, as the file writes it, and no ".0" when whole: "52", "-10.4".
@@ -198,24 +217,21 @@ std::optional<long long> WrittenTenths(std::string_view text, int decimals)
 }
 
 // "целое число от 0 до 200", "число от -10.4 до 52 с одним знаком после точки".
-std::string WantedValue(const TTestInfo& test)
+std::string WantedValue(const TValueRule& rule)
 {
-    const int decimals = ValueDecimals(test);
-    const auto [least, most] = ValueRange(test);
-    return (decimals == 0 ? "целое число от " : "число от ") + PointNumber(Tenths(least)) + " до " +
-           PointNumber(Tenths(most)) + (decimals == 0 ? "" : " с одним знаком после точки");
+    return (rule.Decimals == 0 ? "целое число от " : "число от ") + PointNumber(rule.LeastTenths) + " до " +
+           PointNumber(rule.MostTenths) + (rule.Decimals == 0 ? "" : " с одним знаком после точки");
 }
 
-double MeasuredValue(const TAdvisedTest& advised, const std::string& text)
+double MeasuredValue(const TAdvisedTest& test, const std::string& text)
 {
-    const TTestInfo& test = FurtherTest(advised.Id);
+    const TValueRule& rule = ValueRuleOf(test.Id);
     if (text.empty())
-        throw TBadLine{"нет значения теста «" + advised.Name + "». Нужно " + WantedValue(test) + "."};
-    const auto [least, most] = ValueRange(test);
-    const std::optional<long long> tenths = WrittenTenths(text, ValueDecimals(test));
-    if (!tenths || *tenths < Tenths(least) || *tenths > Tenths(most))
-        throw TBadLine{"значение " + Shown(text) + " теста «" + advised.Name + "» не подходит: нужно " +
-                       WantedValue(test) + "."};
+        throw TBadLine{"нет значения теста «" + test.Name + "». Нужно " + WantedValue(rule) + "."};
+    const std::optional<long long> tenths = WrittenTenths(text, rule.Decimals);
+    if (!tenths || *tenths < rule.LeastTenths || *tenths > rule.MostTenths)
+        throw TBadLine{"значение " + Shown(text) + " теста «" + test.Name + "» не подходит: нужно " +
+                       WantedValue(rule) + "."};
     return static_cast<double>(*tenths) / 10;
 }
 
@@ -307,9 +323,10 @@ THistoryReading ReadRows(std::string_view rest, const TNormsOfYear& norms)
     static_assert(kHistoryMostResults == 100000, "the message below names the number");
     THistoryReader reader(norms);
     std::vector<TResultRecord> records;
+    std::vector<std::string> fields;
     for (int row = 2; !rest.empty(); ++row) {
         try {
-            const std::vector<std::string> fields = TakeRow(rest);
+            TakeRow(rest, fields);
             if (IsBlankRow(fields))
                 continue;
             if (records.size() == kHistoryMostResults)
@@ -338,7 +355,7 @@ THistoryReading ReadHistoryCsv(std::string_view bytes, const TNormsOfYear& norms
         return Refused("Файл пуст: в нём нет истории результатов.");
     std::vector<std::string> header;
     try {
-        header = TakeRow(bytes);
+        TakeRow(bytes, header);
     } catch (const TBadLine&) {
         // Not a header at all: told as one that differs.
     }

@@ -315,7 +315,6 @@ const BadFileCase kBadFiles[] = {
     {"HeaderOfMoreColumns", "Дата,Тест,Значение,Результат,Примечание\r\n", kNotOurs},
     {"NoHeader", "2006-03-01,Отжимания,26,68\r\n", kNotOurs},
     {"UnclosedQuoteInTheHeader", "\"Дата,Тест,Значение,Результат\r\n", kNotOurs},
-    {"TooManyBytes", std::string(kHistoryMostBytes + 1, '\n'), "Файл слишком велик"},
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* out)
@@ -334,6 +333,13 @@ TEST_P(HistoryBadFileTest, IsRefusedInItsOwnWords)
 
 INSTANTIATE_TEST_SUITE_P(Files, HistoryBadFileTest, ::testing::ValuesIn(kBadFiles),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(HistoryImportTest, AFileOfMoreBytesThanAHistoryHasIsRefusedUnread)
+{
+    const THistoryReading reading = Read(std::string(kHistoryMostBytes + 1, '\n'));
+    EXPECT_THAT(reading.Records, IsEmpty());
+    EXPECT_THAT(reading.Refusal, StartsWith("Файл слишком велик"));
+}
 
 // `count` rows of every test in turn, a test's rows a day apart, back from today.
 std::string LongHistory(int count)
