@@ -349,6 +349,9 @@ THistoryReading ReadHistoryCsv(std::string_view bytes, const TNormsOfYear& norms
                        "«Сохранить историю…».");
     if (bytes.starts_with(kByteOrderMark))
         bytes.remove_prefix(kByteOrderMark.size());
+    // The CR of a last line end whose LF was cut off, which no field can end in.
+    if (bytes.ends_with('\r'))
+        bytes.remove_suffix(1);
     if (!QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8())
         return Refused("Файл записан не в кодировке UTF-8. Сохраните его как CSV в UTF-8 и загрузите снова.");
     if (bytes.empty())

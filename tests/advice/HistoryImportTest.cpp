@@ -126,6 +126,7 @@ const SpellingCase kSpellings[] = {
     {"ByteOrderMark", [](const std::string& csv) { return "\xEF\xBB\xBF" + csv; }},
     {"LineFeeds", [](const std::string& csv) { return Replaced(csv, "\r\n", "\n"); }},
     {"NoEndOnTheLastLine", [](const std::string& csv) { return csv.substr(0, csv.size() - 2); }},
+    {"LastLineEndCutAfterItsCr", [](const std::string& csv) { return csv.substr(0, csv.size() - 1); }},
     {"EmptyLinesBetween", [](const std::string& csv) { return Replaced(csv, "\r\n", "\r\n\r\n"); }},
     {"EveryFieldQuoted",
      [](const std::string& csv) {
