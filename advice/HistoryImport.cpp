@@ -360,7 +360,9 @@ THistoryReading ReadHistoryCsv(std::string_view bytes, const TNormsOfYear& norms
     try {
         TakeRow(bytes, header);
     } catch (const TBadLine&) {
-        // Not a header at all: told as one that differs.
+        // Not a header at all, though the fields before the wrong quote may have been the header's:
+        // told as one that differs.
+        header.clear();
     }
     if (header != kHeader)
         return Refused("Это не история результатов: первая строка файла должна быть "

@@ -316,6 +316,7 @@ const BadFileCase kBadFiles[] = {
     {"HeaderOfMoreColumns", "Дата,Тест,Значение,Результат,Примечание\r\n", kNotOurs},
     {"NoHeader", "2006-03-01,Отжимания,26,68\r\n", kNotOurs},
     {"UnclosedQuoteInTheHeader", "\"Дата,Тест,Значение,Результат\r\n", kNotOurs},
+    {"TextAfterTheHeadersLastQuote", "Дата,Тест,Значение,\"Результат\"x\r\n", kNotOurs},
 };
 
 void PrintTo(const BadFileCase& c, std::ostream* out)
