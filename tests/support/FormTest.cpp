@@ -138,11 +138,13 @@ const char* KindName(vcl::MessageKind kind)
 void PrintTo(const ShownMessage& message, std::ostream* out)
 {
     *out << KindName(message.Kind) << " \"" << message.Text << "\" captioned \"" << message.Caption << "\"";
+    if (message.NoIsDefault)
+        *out << ", No the default";
 }
 
 int MessageRecorder::Show(const vcl::MessageRequest& request)
 {
-    shown_.push_back({request.Kind, request.Text, request.Caption});
+    shown_.push_back({request.Kind, request.Text, request.Caption, request.NoIsDefault});
     if (request.Kind != vcl::MessageKind::Question)
         return IDOK;
     if (answers_.empty()) {
@@ -212,6 +214,11 @@ testing::Matcher<const ShownMessage&> IsQuestion(const std::string& text, const 
 testing::Matcher<const ShownMessage&> IsError(const std::string& text)
 {
     return KindAndText(vcl::MessageKind::Error, text);
+}
+
+testing::Matcher<const ShownMessage&> IsNoByDefaultQuestion(const std::string& text, const std::string& caption)
+{
+    return testing::AllOf(IsQuestion(text, caption), testing::Field("NoIsDefault", &ShownMessage::NoIsDefault, true));
 }
 
 // ---- Modal windows

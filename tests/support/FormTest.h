@@ -81,6 +81,7 @@ struct ShownMessage {
     vcl::MessageKind Kind;
     std::string Text;
     std::string Caption;
+    bool NoIsDefault = false;
 };
 // "message", "question" or "error".
 const char* KindName(vcl::MessageKind kind);
@@ -116,6 +117,8 @@ MessageRecorder& Messages();
 testing::Matcher<const ShownMessage&> IsMessage(const std::string& text);
 testing::Matcher<const ShownMessage&> IsQuestion(const std::string& text, const std::string& caption);
 testing::Matcher<const ShownMessage&> IsError(const std::string& text);
+// A question whose Yes cannot be undone: No is its default.
+testing::Matcher<const ShownMessage&> IsNoByDefaultQuestion(const std::string& text, const std::string& caption);
 
 // ---- Modal windows
 
