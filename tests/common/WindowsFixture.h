@@ -53,6 +53,11 @@ public:
     double FieldAsFloat(const std::string& name) override { return inner_->FieldAsFloat(name); }
     int FieldCount() override { return inner_->FieldCount(); }
     void CloseQuery() override { inner_->CloseQuery(); }
+    int ExecuteInTransaction(const std::vector<std::string>& statements) override
+    {
+        Statements.insert(Statements.end(), statements.begin(), statements.end());
+        return inner_->ExecuteInTransaction(statements);
+    }
 
 private:
     TSQLQuery* inner_;
