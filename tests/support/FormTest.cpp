@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include <cxxabi.h>
@@ -340,7 +341,25 @@ void CloseByTitleBar(QWidget* window, Where where)
 
 QImage Snapshot(QWidget* window, const std::string& name)
 {
-    const QImage picture = window->grab().toImage();
+    return KeepPicture(window->grab().toImage(), name);
+}
+
+QImage SnapshotWithPopup(QWidget* window, QWidget* popup, const std::string& name)
+{
+    const QRect windowPlace(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect popupPlace(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    const QRect whole = windowPlace | popupPlace;
+    QImage picture(whole.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawPixmap(windowPlace.topLeft() - whole.topLeft(), window->grab());
+    painter.drawPixmap(popupPlace.topLeft() - whole.topLeft(), popup->grab());
+    painter.end();
+    return KeepPicture(picture, name);
+}
+
+QImage KeepPicture(const QImage& picture, const std::string& name)
+{
     const QString folder = qEnvironmentVariable("TAVEX_SCREENSHOTS");
     if (!folder.isEmpty())
         picture.save(QDir(folder).filePath(QString::fromStdString(name) + QStringLiteral(".png")));
