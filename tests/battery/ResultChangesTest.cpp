@@ -240,6 +240,27 @@ TEST_P(ResultChangesTest, AReceiverWithAResultThatDayIsAskedAboutAndNeverKeepsTw
     EXPECT_EQ(Rows(), "3|74|2006-03-05\n7|60|2006-03-04\n");
 }
 
+TEST_P(ResultChangesTest, ChangesTheDatabaseRefusesAreToldAndLeaveEveryRowAsItWas)
+{
+    StoreBorisResults();
+    Messages().AnswerNextQuestion(IDYES);
+    InHistory([this](TStringGrid* grid) {
+        RefuseWrites(Database(), "DELETE", "TestResults");
+        rowmenu::Press(grid, Qt::Key_Delete);
+        AllowWrites(Database(), "TestResults");
+        RefuseWrites(Database(), "UPDATE", "TestResults");
+        Driver().Expect<TChooseUserDlg>([](TChooseUserDlg& dialog) { Type(dialog.UsList, "\r"); });
+        rowmenu::Choose(grid, kHandOver);
+        EXPECT_EQ(grid->RowCount(), 3);
+    });
+    EXPECT_THAT(Messages().Take(),
+                ElementsAre(IsQuestion(RemovalQuestion(), "Удаление результата"),
+                            IsMessage("Не удалось удалить результат. Попробуйте ещё раз."),
+                            IsMessage("Не удалось передать результат пользователю «Анна». Попробуйте ещё раз.")));
+    EXPECT_EQ(Rows(), "7|60|2006-03-04\n7|74|2006-03-05\n");
+    EXPECT_THAT(File("SQLError.log"), HasSubstr("DELETE FROM TestResults"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Tests, ResultChangesTest, testing::ValuesIn(kTests), CaseName());
 
 class SitUpResultChangesTest : public ResultChangesTest {};
@@ -253,6 +274,19 @@ TEST_P(SitUpResultChangesTest, HandingOverTheOnlyResultMovesThePassMarkWithIt)
     });
     EXPECT_EQ(PassMarks(), "3|1\n7|0\n8|0\n");
     EXPECT_EQ(MainRow(), "Тест ещё не пройден (no bar)");
+}
+
+// The row goes only with its mark: a mark the database refuses keeps the row too.
+TEST_P(SitUpResultChangesTest, ARemovalWhoseMarkIsRefusedKeepsTheRow)
+{
+    StoreResult(7, "2006-03-05", 74, "NULL");
+    RefuseWrites(Database(), "UPDATE", "users");
+    Messages().AnswerNextQuestion(IDYES);
+    InHistory([](TStringGrid* grid) { rowmenu::Press(grid, Qt::Key_Delete); });
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsQuestion(RemovalQuestion(), "Удаление результата"),
+                                               IsMessage("Не удалось удалить результат. Попробуйте ещё раз.")));
+    EXPECT_EQ(Rows(), "7|74|2006-03-05\n");
+    EXPECT_EQ(MainRow(), "Тест пройден(05.03.2006) 74%");
 }
 
 INSTANTIATE_TEST_SUITE_P(Tests, SitUpResultChangesTest, testing::Values(kTests[0]), CaseName());
