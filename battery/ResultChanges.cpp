@@ -1,5 +1,7 @@
 #include "battery/ResultChanges.h"
 
+#include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "app/MainUnit.h"
@@ -20,11 +22,40 @@ struct TPerson {
     std::string Name;
 };
 
-// The one row of the result's test and day that belongs to `userId`.
-std::string RowOf(const TStoredResult& result, const std::string& userId)
+// The result's stored moment as the statements compare it with Dt: a day as the windows write
+// days, a day with a time of day (which files of the first release hold) as its ISO text, which
+// both providers read.
+std::string MomentLiteral(TDateTime moment)
 {
-    return "((TestID=" + IntToStr(result.TestId) + ") AND (UserID=" + userId + ") AND (Dt=" +
-           DayLiteral(result.Day) + "))";
+    unsigned short hour = 0, minute = 0, second = 0, millisecond = 0;
+    DecodeTime(moment, hour, minute, second, millisecond);
+    if (hour == 0 && minute == 0 && second == 0)
+        return DayLiteral(moment);
+    unsigned short year = 0, month = 0, day = 0;
+    DecodeDate(moment, year, month, day);
+    char text[64];
+    std::snprintf(text, sizeof text, "\"%04u-%02u-%02u %02u:%02u:%02u\"", unsigned{year}, unsigned{month},
+                  unsigned{day}, unsigned{hour}, unsigned{minute}, unsigned{second});
+    return text;
+}
+
+std::string TestAndUser(const TStoredResult& result, const std::string& userId)
+{
+    return "(TestID=" + IntToStr(result.TestId) + ") AND (UserID=" + userId + ")";
+}
+
+// The row the history shows.
+std::string ShownRow(const TStoredResult& result)
+{
+    return "(" + TestAndUser(result, result.UserId) + " AND (Dt=" + MomentLiteral(result.Day) + "))";
+}
+
+// Whatever `userId` holds of the result's test on its day, at any time of that day.
+std::string SameDayRows(const TStoredResult& result, const std::string& userId)
+{
+    const TDateTime day = std::floor(result.Day);
+    return "(" + TestAndUser(result, userId) + " AND (Dt>=" + DayLiteral(day) + ") AND (Dt<" + DayLiteral(day + 1) +
+           "))";
 }
 
 // Keeps the pass mark of each person following their sit-up rows; other tests have no mark.
@@ -35,7 +66,7 @@ void FollowPassMarks(const TStoredResult& result, const std::vector<std::string>
         return;
     for (const std::string& userId : userIds)
         statements.push_back("UPDATE users SET Test1=(CASE WHEN EXISTS (SELECT * FROM TestResults WHERE "
-                             "TestID=1 AND UserID=" + userId + ") THEN 1 ELSE 0 END) WHERE id=" + userId);
+                             "TestID=" + IntToStr(kSitUpTest) + " AND UserID=" + userId + ") THEN 1 ELSE 0 END) WHERE id=" + userId);
 }
 
 bool Confirmed(const std::string& question, const char* caption)
@@ -48,7 +79,7 @@ bool RemoveResult(const TStoredResult& result)
 {
     if (!Confirmed(RemovalQuestion(result), kRemovalCaption))
         return false;
-    std::vector<std::string> statements{"DELETE FROM TestResults WHERE " + RowOf(result, result.UserId)};
+    std::vector<std::string> statements{"DELETE FROM TestResults WHERE " + ShownRow(result)};
     FollowPassMarks(result, {result.UserId}, statements);
     if (Main->Query->ExecuteInTransaction(statements) < 0)
         ShowMessage("Не удалось удалить результат. Попробуйте ещё раз.");
@@ -69,7 +100,7 @@ std::vector<TPerson> OtherPeople(const std::string& userId)
 bool HasResultThatDay(const TStoredResult& result, const std::string& userId)
 {
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT Result FROM TestResults WHERE " + RowOf(result, userId));
+    query->Select("SELECT Result FROM TestResults WHERE " + SameDayRows(result, userId));
     const bool found = query->RecordCount() >= 1;
     query->CloseQuery();
     return found;
@@ -91,9 +122,10 @@ const TPerson* ChooseReceiver(const std::vector<TPerson>& others)
     return chosen < 0 ? nullptr : &others[chosen];
 }
 
-// The receiver's own result of that day, if any, goes when the person agrees; two rows a day
-// never stay, which the table's one-row-a-day key also holds against another seat saving that
-// day meanwhile: the whole hand-over then fails and changes nothing.
+// The receiver's own result of that day, at whatever time, goes when the person agrees, so two
+// rows a day never stay. Another seat that saves the receiver's result of that day meanwhile
+// meets the table's key (one row a person, test and day as the windows store days): the
+// hand-over, or that save, then fails as a whole and says so.
 bool HandOverResult(const TStoredResult& result)
 {
     const std::vector<TPerson> others = OtherPeople(result.UserId);
@@ -106,9 +138,9 @@ bool HandOverResult(const TStoredResult& result)
                            DateToStr(result.Day) + ". Заменить его?",
                        kHandOverCaption))
             return false;
-        statements.push_back("DELETE FROM TestResults WHERE " + RowOf(result, receiver->Id));
+        statements.push_back("DELETE FROM TestResults WHERE " + SameDayRows(result, receiver->Id));
     }
-    statements.push_back("UPDATE TestResults SET UserID=" + receiver->Id + " WHERE " + RowOf(result, result.UserId));
+    statements.push_back("UPDATE TestResults SET UserID=" + receiver->Id + " WHERE " + ShownRow(result));
     FollowPassMarks(result, {result.UserId, receiver->Id}, statements);
     if (Main->Query->ExecuteInTransaction(statements) < 0)
         ShowMessage("Не удалось передать результат пользователю «" + receiver->Name + "». Попробуйте ещё раз.");
@@ -120,7 +152,7 @@ bool HandOverResult(const TStoredResult& result)
 std::string RemovalQuestion(const TStoredResult& result)
 {
     const std::string measurement = result.Measurement.empty() ? "" : result.Measurement + ", ";
-    return "Удалить результат от " + DateToStr(result.Day) + ": " + measurement + IntToStr(result.Score) + "%?";
+    return "Удалить результат от " + DateTimeToStr(result.Day) + ": " + measurement + IntToStr(result.Score) + "%?";
 }
 
 void OfferResultChanges(TStringGrid& grid, const std::function<TStoredResult(int row)>& resultAt,

@@ -240,6 +240,33 @@ TEST_P(ResultChangesTest, AReceiverWithAResultThatDayIsAskedAboutAndNeverKeepsTw
     EXPECT_EQ(Rows(), "3|74|2006-03-05\n7|60|2006-03-04\n");
 }
 
+// Files of the first release hold results with a time of day; the history shows it, and the
+// change takes that row and the receiver's row of that day, at whatever time.
+TEST_P(ResultChangesTest, ARowWithATimeOfDayIsHandedOverAndRemovedAsShown)
+{
+    StoreResult(7, "2006-03-05 18:30:00", 74, GetParam().newerValue);
+    StoreResult(7, "2006-03-04 07:15:00", 60, GetParam().olderValue);
+    StoreResult(3, "2006-03-04", 50, GetParam().olderValue);
+    Messages().AnswerNextQuestion(IDYES);
+    Messages().AnswerNextQuestion(IDYES);
+    InHistory([](TStringGrid* grid) {
+        EXPECT_EQ(grid->Cells(0, 2), "04.03.2006 07:15:00");
+        Driver().Expect<TChooseUserDlg>([](TChooseUserDlg& dialog) { Type(dialog.UsList, "\r"); });
+        rowmenu::Select(grid, 2);
+        rowmenu::Choose(grid, kHandOver);
+        rowmenu::Select(grid, 1);
+        rowmenu::Press(grid, Qt::Key_Delete);
+        EXPECT_EQ(grid->RowCount(), 1);
+    });
+    const std::string measurement = *GetParam().newerShown ? std::string(GetParam().newerShown) + ", " : "";
+    EXPECT_THAT(Messages().Take(),
+                ElementsAre(IsQuestion("У пользователя «Анна» уже есть результат этого теста от 04.03.2006. Заменить его?",
+                                       "Передача результата"),
+                            IsQuestion("Удалить результат от 05.03.2006 18:30:00: " + measurement + "74%?",
+                                       "Удаление результата")));
+    EXPECT_EQ(Rows(), "3|60|2006-03-04 07:15:00\n");
+}
+
 TEST_P(ResultChangesTest, ChangesTheDatabaseRefusesAreToldAndLeaveEveryRowAsItWas)
 {
     StoreBorisResults();
