@@ -158,10 +158,13 @@ std::string RemovalQuestion(const TStoredResult& result)
 void OfferResultChanges(TStringGrid& grid, const std::function<TStoredResult(int row)>& resultAt,
                         const std::function<void()>& refill)
 {
-    const auto changing = [resultAt, refill](bool (*change)(const TStoredResult&)) {
-        return [resultAt, refill, change](int row) {
-            if (change(resultAt(row)))
-                refill();
+    // The selection stays on the row's place, so the next Delete is the row after it.
+    const auto changing = [&grid, resultAt, refill](bool (*change)(const TStoredResult&)) {
+        return [&grid, resultAt, refill, change](int row) {
+            if (!change(resultAt(row)))
+                return;
+            refill();
+            grid.SetRow(row);
         };
     };
     grid.AddRowStep("Удалить результат…", changing(RemoveResult), Qt::Key_Delete);

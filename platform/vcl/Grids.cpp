@@ -320,6 +320,13 @@ int TStringGrid::Row() const
     return current.isValid() ? current.row() + FixedRows() : 0;
 }
 
+void TStringGrid::SetRow(int row)
+{
+    const int last = texts_->rowCount() - 1;
+    if (last >= 0)
+        setCurrentIndex(texts_->index(std::clamp(row - FixedRows(), 0, last), 0));
+}
+
 void TStringGrid::AddRowStep(const std::string& caption, const TRowStep& step, Qt::Key key)
 {
     if (!rowMenu_)

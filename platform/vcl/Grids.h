@@ -44,6 +44,8 @@ public:
 
     // The selected body row (1 .. RowCount-1); 0 when the grid has no body row.
     int Row() const;
+    // Selects body row `row`, or the last one when `row` lies below it.
+    void SetRow(int row);
 
     // What a step does with the body row it was taken on.
     using TRowStep = std::function<void(int row)>;

@@ -172,7 +172,7 @@ TEST_P(ChangesFurtherLooksTest, TheHistorysMenuOverTheSelectedRowAndTheQuestionB
     steps::InTestWindow(GetParam().id, [&](TTestForm& test) {
         Driver().Expect<TTestHistory>([&](TTestHistory& history) {
             TStringGrid* grid = history.HistoryList;
-            rowmenu::Select(grid, 2);
+            grid->SetRow(2);
             rowmenu::Press(grid, Qt::Key_Menu);
             QMenu* menu = grid->RowMenu();
             ASSERT_TRUE(menu->isVisible());

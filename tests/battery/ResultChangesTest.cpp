@@ -151,6 +151,27 @@ TEST_P(ResultChangesTest, DeleteAsksWithNoAsTheDefaultAndRemovesThatRowOnly)
     EXPECT_EQ(MainRow(), "Тест пройден(04.03.2006) 60%");
 }
 
+// Opened from the keyboard, the history has the focus on its list; after a removal the selection
+// stays in place, so Delete again takes the next older result.
+TEST_P(ResultChangesTest, RemovalsOneAfterAnotherGoDownTheList)
+{
+    StoreBorisResults();
+    StoreResult(7, "2006-03-03", 40, GetParam().olderValue);
+    Messages().AnswerNextQuestion(IDYES);
+    Messages().AnswerNextQuestion(IDYES);
+    InHistory([](TStringGrid* grid) {
+        EXPECT_EQ(keyboard::FocusName(), "История результатов");
+        grid->SetRow(2);
+        rowmenu::Press(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(grid->Row(), 2);
+        EXPECT_EQ(grid->Cells(0, grid->Row()), "03.03.2006");
+        rowmenu::Press(QApplication::focusWidget(), Qt::Key_Delete);
+        EXPECT_EQ(grid->Row(), 1) << "the last row gone, the one above it";
+    });
+    Messages().Take();
+    EXPECT_EQ(Rows(), "7|74|2006-03-05\n");
+}
+
 TEST_P(ResultChangesTest, AnsweringNoRemovesNothing)
 {
     StoreBorisResults();
@@ -252,9 +273,9 @@ TEST_P(ResultChangesTest, ARowWithATimeOfDayIsHandedOverAndRemovedAsShown)
     InHistory([](TStringGrid* grid) {
         EXPECT_EQ(grid->Cells(0, 2), "04.03.2006 07:15:00");
         Driver().Expect<TChooseUserDlg>([](TChooseUserDlg& dialog) { Type(dialog.UsList, "\r"); });
-        rowmenu::Select(grid, 2);
+        grid->SetRow(2);
         rowmenu::Choose(grid, kHandOver);
-        rowmenu::Select(grid, 1);
+        grid->SetRow(1);
         rowmenu::Press(grid, Qt::Key_Delete);
         EXPECT_EQ(grid->RowCount(), 1);
     });

@@ -197,7 +197,7 @@ void HandOverNewest(TStringGrid* grid, QWidget* history, const std::string& to)
     });
     // Should the other seat have saved that day first, the person takes this result instead.
     Messages().AnswerNextQuestion(IDYES);
-    rowmenu::Select(grid, 1);
+    grid->SetRow(1);
     rowmenu::Choose(grid, 1);
     CloseByTitleBar(history);
 }

@@ -22,12 +22,6 @@ inline void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers 
     QApplication::sendEvent(target, &release);
 }
 
-// Selects body row `row` of the grid.
-inline void Select(TStringGrid* grid, int row)
-{
-    grid->setCurrentIndex(grid->model()->index(row - TStringGrid::FixedRows(), 0));
-}
-
 // The menu key on the grid, then the entry `entry` (0 the first) with the arrows and Enter.
 inline void Choose(TStringGrid* grid, int entry, formtest::Where where = formtest::Where::current())
 {

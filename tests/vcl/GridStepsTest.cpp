@@ -56,7 +56,7 @@ protected:
 
 TEST_F(GridStepsTest, AStepsKeyTakesItOnTheSelectedRow)
 {
-    rowmenu::Select(grid_, 2);
+    grid_->SetRow(2);
     rowmenu::Press(grid_, Qt::Key_Delete);
     EXPECT_THAT(removed_, ElementsAre(2));
     EXPECT_FALSE(MenuOpen());
@@ -72,7 +72,7 @@ class MenuKeyTest : public GridStepsTest, public testing::WithParamInterface<Men
 
 TEST_P(MenuKeyTest, OpensTheMenuOverTheSelectedRowAndItsEntriesAreTakenWithTheArrows)
 {
-    rowmenu::Select(grid_, 3);
+    grid_->SetRow(3);
     rowmenu::Press(grid_, GetParam().key, GetParam().modifiers);
     ASSERT_TRUE(MenuOpen());
     rowmenu::Press(grid_->RowMenu(), Qt::Key_Down);
@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, MenuKeyTest,
 
 TEST_F(GridStepsTest, ARightClickSelectsTheRowItIsOnAndOpensTheMenu)
 {
-    rowmenu::Select(grid_, 1);
+    grid_->SetRow(1);
     const QRect third = grid_->visualRect(grid_->model()->index(2, 0));
     QContextMenuEvent click(QContextMenuEvent::Mouse, third.center(), grid_->viewport()->mapToGlobal(third.center()));
     QApplication::sendEvent(grid_->viewport(), &click);
