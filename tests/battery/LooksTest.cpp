@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "app/MainUnit.h"
+#include "battery/ChooseUserDlgUnit.h"
 #include "battery/EntryDlgUnit.h"
 #include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
@@ -166,9 +167,10 @@ protected:
     }
 };
 
-TEST_P(ChangesFurtherLooksTest, TheHistorysMenuOverTheSelectedRowAndTheQuestionBeforeARemoval)
+TEST_P(ChangesFurtherLooksTest, TheHistorysMenuTheQuestionBeforeARemovalAndTheListOfPeople)
 {
     const std::string key = FurtherTest(GetParam().id).Key;
+    ExecuteSql(Database(), "INSERT INTO users (id, Name, Age, Sex) VALUES (3, 'Анна', 1985, 0)");
     steps::InTestWindow(GetParam().id, [&](TTestForm& test) {
         Driver().Expect<TTestHistory>([&](TTestHistory& history) {
             TStringGrid* grid = history.HistoryList;
@@ -198,6 +200,16 @@ TEST_P(ChangesFurtherLooksTest, TheHistorysMenuOverTheSelectedRowAndTheQuestionB
             rowmenu::Press(grid, Qt::Key_Delete);
             vcl::SetMessageBoxes(&Messages());
             EXPECT_EQ(grid->RowCount(), static_cast<int>(GetParam().history.size()) + 1) << "Escape removed nothing";
+
+            Driver().Expect<TChooseUserDlg>([&](TChooseUserDlg& dialog) {
+                const QImage shot = Snapshot(&dialog, "handover-choice");
+                EXPECT_TRUE(picture::ShowsText(shot, dialog.Label1, "Кому передать результат?"));
+                for (QWidget* control : std::initializer_list<QWidget*>{dialog.UsList, dialog.SpeedButton1, dialog.SpeedButton2})
+                    EXPECT_TRUE(picture::ShowsWhole(control));
+                EXPECT_EQ(dialog.UsList->ItemText(0), "Анна");
+                Type(dialog.UsList, "\x1b");
+            });
+            rowmenu::Choose(grid, 1);
             CloseByTitleBar(&history);
         });
         Click(test.SpeedButton_History);
