@@ -101,6 +101,17 @@ TEST_F(GridStepsTest, ARightClickSelectsTheRowItIsOnAndOpensTheMenu)
     EXPECT_THAT(removed_, ElementsAre(3));
 }
 
+// Where the desktop itself turns the menu key into a context-menu event.
+TEST_F(GridStepsTest, TheDesktopsKeyboardMenuEventOpensTheMenuUnderTheSelectedRow)
+{
+    grid_->SetRow(2);
+    QContextMenuEvent key(QContextMenuEvent::Keyboard, QPoint(0, 0), grid_->mapToGlobal(QPoint(0, 0)));
+    QApplication::sendEvent(grid_->viewport(), &key);
+    ASSERT_TRUE(MenuOpen());
+    const QRect second = grid_->visualRect(grid_->model()->index(1, 0));
+    EXPECT_EQ(grid_->RowMenu()->pos(), grid_->viewport()->mapToGlobal(second.bottomLeft()));
+}
+
 TEST_F(GridStepsTest, ARightClickBelowTheRowsOpensNothing)
 {
     const QPoint below(10, grid_->viewport()->height() - 2);
