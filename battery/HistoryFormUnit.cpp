@@ -32,6 +32,7 @@ TTestHistory::TTestHistory()
     HistoryList->SetDefaultRowHeight(14);
     HistoryList->SetColor(clPaleCyan);
     vcl::SetAccessibleName(HistoryList, "История результатов");
+    OfferResultChanges(*HistoryList, [this](int row) { return shown_.at(row - 1); }, [this] { FormShow(this); });
 
     OnShow = vcl::Bind(this, &TTestHistory::FormShow);
 }
@@ -58,12 +59,17 @@ void TTestHistory::FormShow(QObject*)
     TSQLQuery* query = Main->Query;
     query->Select(HistoryStatement(*test_, Main->UserID));
     HistoryList->SetRowCount(1);
+    shown_.clear();
     while (!query->Eof()) {
         const int row = HistoryList->RowCount();
+        const TStoredResult result{test_->Id, Main->UserID, query->FieldAsDateTime("Dt"),
+                                   query->FieldAsInteger("Result"),
+                                   MeasurementText(test_->Entry, query->FieldAsFloat("Value"))};
         HistoryList->SetRowCount(row + 1);
-        HistoryList->SetCells(0, row, DateTimeToStr(query->FieldAsDateTime("Dt")));
-        HistoryList->SetCells(1, row, MeasurementText(test_->Entry, query->FieldAsFloat("Value")));
-        HistoryList->SetCells(2, row, IntToStr(query->FieldAsInteger("Result")) + "%");
+        HistoryList->SetCells(0, row, DateTimeToStr(result.Day));
+        HistoryList->SetCells(1, row, result.Measurement);
+        HistoryList->SetCells(2, row, IntToStr(result.Score) + "%");
+        shown_.push_back(result);
         query->Next();
     }
     query->CloseQuery();

@@ -1,7 +1,11 @@
 #pragma once
 // The history of a test of rows 2 to 5: every result of the current user, newest first, with its
-// date, the measurement with its unit, and the score.
+// date, the measurement with its unit, and the score. A wrong result is removed or handed to
+// another person from the list's context menu, or removed with Delete.
 
+#include <vector>
+
+#include "battery/ResultChanges.h"
 #include "battery/TestTable.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
@@ -22,6 +26,8 @@ public:
 
 private:
     const TTestInfo* test_ = nullptr;
+    // The result each body row shows, row 1 first.
+    std::vector<TStoredResult> shown_;
 };
 
 extern TTestHistory* TestHistory;

@@ -181,6 +181,8 @@ void TTestForm::SpeedButton_HistoryClick(QObject*)
     if (TestHistory == nullptr)
         Application->CreateForm(TestHistory);
     TestHistory->ShowTest(*test_);
+    // A result may have been removed or handed over there.
+    ShowLastResult();
 }
 
 void TTestForm::SpeedButton8Click(QObject*)

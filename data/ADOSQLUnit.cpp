@@ -236,6 +236,47 @@ int TADOSQL::Execute(const std::string& text)
     return result;
 }
 
+int TADOSQL::ExecuteInTransaction(const std::vector<std::string>& statements)
+{
+    if (CurrentQuery == nullptr) {
+        LogError("Нет соединения с базой данных");
+        return -1;
+    }
+    ParkQuery();
+    int changed = -1;
+    try {
+        changed = RunInTransaction(statements);
+    } catch (const Exception& error) {
+        LogError(error.Message());
+    } catch (...) {
+        LogError("Unknown error");
+    }
+    ResumeQuery();
+    return changed;
+}
+
+int TADOSQL::RunInTransaction(const std::vector<std::string>& statements)
+{
+    DBConnection->BeginTrans();
+    try {
+        int changed = 0;
+        for (const std::string& text : statements) {
+            SetSQL(text);
+            changed += CurrentQuery->ExecSQL();
+        }
+        DBConnection->CommitTrans();
+        return changed;
+    } catch (...) {
+        // The statement that failed stays the query's text, for the log.
+        try {
+            DBConnection->RollbackTrans();
+        } catch (...) {
+            // A transaction the database already ended has nothing left to take back.
+        }
+        throw;
+    }
+}
+
 void TADOSQL::Refresh()
 {
     TADOQuery& query = Query();

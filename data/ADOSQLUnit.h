@@ -47,6 +47,7 @@ public:
     double FieldAsFloat(const std::string& name) override;
     int FieldCount() override;
     void CloseQuery() override;
+    int ExecuteInTransaction(const std::vector<std::string>& statements) override;
 
     // Why the database can only be read ("" when it can be written, or is not connected).
     std::string ReadOnlyReason() const { return DBConnection ? DBConnection->ReadOnlyReason() : ""; }
@@ -72,6 +73,8 @@ private:
     void RefuseLaterVersion(int version);
     void ParkQuery();
     void ResumeQuery();
+    // Runs the statements on the current query inside a transaction it begins and commits.
+    int RunInTransaction(const std::vector<std::string>& statements);
     // The current query; raises EDatabaseError when Connect never made one.
     TADOQuery& Query();
     TField& Field(const std::string& name);

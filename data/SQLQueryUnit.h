@@ -5,6 +5,7 @@
 // value (false, -1, -1).
 
 #include <string>
+#include <vector>
 
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
@@ -53,6 +54,10 @@ public:
     virtual double FieldAsFloat(const std::string& name) = 0;
     virtual int FieldCount() = 0;
     virtual void CloseQuery() = 0;
+    // Runs the statements in order in one transaction: all of them take effect, or none when
+    // one fails. A failure is logged as Execute logs it. Returns the rows the statements
+    // changed together, or -1.
+    virtual int ExecuteInTransaction(const std::vector<std::string>& statements) = 0;
 
     const std::string& GetLastError() const { return LastError; }
 

@@ -144,6 +144,8 @@ void TSitUp::SpeedButton1Click(QObject*)
 void TSitUp::SpeedButton_HistoryClick(QObject*)
 {
     Test1History->ShowModal();
+    // A result may have been removed or handed over there.
+    ShowLastResult();
 }
 
 void TSitUp::SpeedButton8Click(QObject*)

@@ -32,6 +32,7 @@ TTest1History::TTest1History()
     HistoryList->SetDefaultRowHeight(14);
     HistoryList->SetColor(clPaleCyan);
     vcl::SetAccessibleName(HistoryList, "История результатов");
+    OfferResultChanges(*HistoryList, [this](int row) { return shown_.at(row - 1); }, [this] { FormShow(this); });
 
     OnShow = vcl::Bind(this, &TTest1History::FormShow);
 }
@@ -45,10 +46,12 @@ void TTest1History::FormShow(QObject*)
                   " ORDER BY Dt DESC");
     query->First();
     HistoryList->SetRowCount(2);
+    shown_.clear();
     while (!query->Eof()) {
         const int row = HistoryList->RowCount() - 1;
         HistoryList->SetCells(0, row, DateTimeToStr(query->FieldAsDateTime("Dt")));
         HistoryList->SetCells(1, row, IntToStr(query->FieldAsInteger("Result")) + "%");
+        shown_.push_back({1, Main->UserID, query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result"), ""});
         HistoryList->SetRowCount(HistoryList->RowCount() + 1);
         query->Next();
     }

@@ -1,6 +1,10 @@
 #pragma once
-// The history window: every sit-up result of the current user, newest first.
+// The history window: every sit-up result of the current user, newest first. A wrong result is
+// removed or handed to another person from the list's context menu, or removed with Delete.
 
+#include <vector>
+
+#include "battery/ResultChanges.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
@@ -13,6 +17,10 @@ public:
     TStringGrid* HistoryList;
 
     void FormShow(QObject* Sender);
+
+private:
+    // The result each body row shows, row 1 first.
+    std::vector<TStoredResult> shown_;
 };
 
 extern TTest1History* Test1History;

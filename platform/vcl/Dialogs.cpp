@@ -32,7 +32,7 @@ private:
         if (request.Kind == MessageKind::Question) {
             box.addButton(QMessageBox::Yes)->setText(QStringLiteral("Да"));
             box.addButton(QMessageBox::No)->setText(QStringLiteral("Нет"));
-            box.setDefaultButton(QMessageBox::Yes);
+            box.setDefaultButton(request.NoIsDefault ? QMessageBox::No : QMessageBox::Yes);
             box.setEscapeButton(QMessageBox::No);
             return box.exec() == QMessageBox::Yes ? IDYES : IDNO;
         }

@@ -8,6 +8,8 @@
 // Buttons of TApplication::MessageBox and its answers.
 constexpr int MB_OK = 0;
 constexpr int MB_YESNO = 4;
+// With MB_YESNO: No is the default button, for a question whose Yes cannot be undone.
+constexpr int MB_DEFBUTTON2 = 0x100;
 constexpr int IDOK = 1;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
@@ -16,7 +18,8 @@ namespace vcl {
 
 enum class MessageKind {
     Message,   // text and an OK button
-    Question,  // text, buttons Yes (the default) and No, no icon; answered IDYES or IDNO
+    Question,  // text, buttons Yes (the default unless NoIsDefault) and No, no icon; answered
+               // IDYES or IDNO, Escape answering IDNO
     Error,     // the standard error box: text, OK button, error icon
 };
 
@@ -24,6 +27,8 @@ struct MessageRequest {
     MessageKind Kind;
     std::string Text;
     std::string Caption;
+    // A question whose Yes cannot be undone: Enter alone answers No.
+    bool NoIsDefault = false;
 };
 
 class MessageBoxes {

@@ -378,11 +378,12 @@ std::string TApplication::ExeName() const
 
 int TApplication::MessageBox(const std::string& text, const std::string& caption, int flags)
 {
-    switch (flags) {
+    const bool noIsDefault = (flags & MB_DEFBUTTON2) != 0;
+    switch (flags & ~MB_DEFBUTTON2) {
     case MB_OK:
         return vcl::CurrentMessageBoxes().Show({vcl::MessageKind::Message, text, caption});
     case MB_YESNO:
-        return vcl::CurrentMessageBoxes().Show({vcl::MessageKind::Question, text, caption});
+        return vcl::CurrentMessageBoxes().Show({vcl::MessageKind::Question, text, caption, noIsDefault});
     default:
         throw Exception("Окно сообщения с кнопками " + IntToStr(flags) + " не поддерживается");
     }

@@ -161,7 +161,8 @@ public:
     // The executable's full path (its folder as ExeFolder gives it).
     std::string ExeName() const;
 
-    // The message box with `flags` MB_OK or MB_YESNO; returns IDOK, IDYES or IDNO.
+    // The message box with `flags` MB_OK or MB_YESNO (with MB_DEFBUTTON2: No the default); returns
+    // IDOK, IDYES or IDNO.
     int MessageBox(const std::string& text, const std::string& caption, int flags);
     // The standard error box: the message (what()), the application's title, an error icon.
     void ShowException(const std::exception& error);

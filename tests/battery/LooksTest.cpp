@@ -1,16 +1,25 @@
 // The further tests' windows as a person sees them (see tests/app/LooksTest.cpp): each test's
-// window with a result, its entry dialog and its history, and the main window with a result of
-// every test.
+// window with a result, its entry dialog and its history, the history's menu and the question
+// before a removal, and the main window with a result of every test.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
 #include "app/MainUnit.h"
+#include "battery/ChooseUserDlgUnit.h"
 #include "battery/EntryDlgUnit.h"
 #include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
 #include "tests/common/Pictures.h"
 #include "tests/common/Steps.h"
 #include "tests/common/WindowsFixture.h"
+#include "tests/support/RowMenu.h"
 #include "users/LogoUnit.h"
 
 namespace {
@@ -130,6 +139,86 @@ INSTANTIATE_TEST_SUITE_P(Tests, FurtherLooksTest, testing::Values(
              {"В покое (P1):", "Сразу после (P2):", "Через минуту (P3):"},
              {{"04.03.2006", "индекс\u00A08,0", "46%"}, {"25.02.2006", "индекс\u00A010,0", "33%"},
               {"18.02.2006", "индекс\u00A012,0", "20%"}}}),
+    CaseName());
+
+// The desktop's own boxes, so that the question is drawn as the person sees it.
+class ChangesFurtherLooksTest : public FurtherLooksTest {
+protected:
+    void TearDown() override
+    {
+        vcl::SetMessageBoxes(&Messages());
+        FurtherLooksTest::TearDown();
+    }
+
+    // Runs `look` on the question box as soon as it is up, then answers it with Escape.
+    static void WhenTheQuestionIsUp(const std::function<void(QMessageBox&)>& look)
+    {
+        auto* poll = new QTimer(QApplication::instance());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            look(*box);
+            rowmenu::Press(box, Qt::Key_Escape);
+        });
+        poll->start(10);
+    }
+};
+
+TEST_P(ChangesFurtherLooksTest, TheHistorysMenuTheQuestionBeforeARemovalAndTheListOfPeople)
+{
+    const std::string key = FurtherTest(GetParam().id).Key;
+    ExecuteSql(Database(), "INSERT INTO users (id, Name, Age, Sex) VALUES (3, 'Анна', 1985, 0)");
+    steps::InTestWindow(GetParam().id, [&](TTestForm& test) {
+        Driver().Expect<TTestHistory>([&](TTestHistory& history) {
+            TStringGrid* grid = history.HistoryList;
+            grid->SetRow(2);
+            rowmenu::Press(grid, Qt::Key_Menu);
+            QMenu* menu = grid->RowMenu();
+            ASSERT_TRUE(menu->isVisible());
+            SnapshotWithPopup(&history, menu, key + "-history-menu");
+            const QRect row = grid->visualRect(grid->model()->index(1, 0));
+            EXPECT_EQ(menu->pos(), grid->viewport()->mapToGlobal(row.bottomLeft())) << "under the selected row";
+            for (QAction* entry : menu->actions())
+                EXPECT_GE(menu->actionGeometry(entry).width(), menu->fontMetrics().horizontalAdvance(entry->text()))
+                    << entry->text().toStdString();
+            menu->hide();
+
+            vcl::SetMessageBoxes(nullptr);
+            WhenTheQuestionIsUp([&](QMessageBox& box) {
+                const QImage shot = Snapshot(&box, key + "-removal-question");
+                const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+                ASSERT_NE(text, nullptr);
+                EXPECT_TRUE(picture::ShowsText(shot, text, "Удалить результат от " + GetParam().history[1][0] + ": " +
+                                                               GetParam().history[1][1] + ", " +
+                                                               GetParam().history[1][2] + "?"));
+                ASSERT_NE(box.defaultButton(), nullptr);
+                EXPECT_EQ(box.defaultButton()->text().toStdString(), "Нет");
+            });
+            rowmenu::Press(grid, Qt::Key_Delete);
+            vcl::SetMessageBoxes(&Messages());
+            EXPECT_EQ(grid->RowCount(), static_cast<int>(GetParam().history.size()) + 1) << "Escape removed nothing";
+
+            Driver().Expect<TChooseUserDlg>([&](TChooseUserDlg& dialog) {
+                const QImage shot = Snapshot(&dialog, "handover-choice");
+                EXPECT_TRUE(picture::ShowsText(shot, dialog.Label1, "Кому передать результат?"));
+                for (QWidget* control : std::initializer_list<QWidget*>{dialog.UsList, dialog.SpeedButton1, dialog.SpeedButton2})
+                    EXPECT_TRUE(picture::ShowsWhole(control));
+                EXPECT_EQ(dialog.UsList->ItemText(0), "Анна");
+                Type(dialog.UsList, "\x1b");
+            });
+            rowmenu::Choose(grid, 1);
+            CloseByTitleBar(&history);
+        });
+        Click(test.SpeedButton_History);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, ChangesFurtherLooksTest, testing::Values(LookCase{
+    "PushUps", 2, "", "", {}, {},
+    {{"01.03.2006", "26\u00A0раз", "50%"}, {"22.02.2006", "23\u00A0раза", "35%"}, {"15.02.2006", "20\u00A0раз", "20%"}}}),
     CaseName());
 
 // Where a row's bar ends: the zero line stands at x 105 and 50 pixels stand for 100 %.

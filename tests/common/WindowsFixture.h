@@ -56,6 +56,11 @@ public:
     std::string FailureWords() const override { return inner_->FailureWords(); }
     void NoteFailureTold() override { inner_->NoteFailureTold(); }
     bool FailureTold() const override { return inner_->FailureTold(); }
+    int ExecuteInTransaction(const std::vector<std::string>& statements) override
+    {
+        Statements.insert(Statements.end(), statements.begin(), statements.end());
+        return inner_->ExecuteInTransaction(statements);
+    }
 
 private:
     TSQLQuery* inner_;

@@ -163,6 +163,29 @@ TEST_F(EngineTest, ExecuteGivesTheCallersResultBackOnItsRow)
     EXPECT_EQ(engine_.RecordCount(), 3) << "the caller's result is the one read before the insert";
 }
 
+TEST_F(EngineTest, StatementsInOneTransactionTakeEffectTogetherAndGiveTheCallersResultBack)
+{
+    engine_.Select("select * from Users order by id DESC");
+    engine_.Next();
+    EXPECT_EQ(engine_.ExecuteInTransaction({"update users set Test1=1 where id<>5",
+                                            "delete from users where id=5"}),
+              3);
+    EXPECT_EQ(QueryText(database_.Location(), "select id, Test1 from users order by id"), "3|1\n7|1\n");
+    EXPECT_EQ(engine_.ParkedCount(), 0);
+    EXPECT_EQ(engine_.RecNo(), 2);
+    EXPECT_EQ(engine_.FieldAsString("name"), "O'Brien");
+}
+
+TEST_F(EngineTest, AFailingStatementTakesBackTheOnesBeforeItAndIsLogged)
+{
+    EXPECT_EQ(engine_.ExecuteInTransaction({"delete from users where id=3", "updat users"}), -1);
+    EXPECT_EQ(QueryText(database_.Location(), "select count(*) from users"), "3\n");
+    EXPECT_EQ(Log(), Entry(engine_.GetLastError(), "updat users"));
+    EXPECT_NE(engine_.GetLastError(), "Unknown error") << "the database's own words are logged";
+    EXPECT_EQ(engine_.ExecuteInTransaction({"update users set Test1=1 where id=3"}), 1)
+        << "the next transaction begins afresh";
+}
+
 TEST_F(EngineTest, UnpairedSelectsLeaveOneParkedQueryEach)
 {
     engine_.Select("select * from users");

@@ -6,6 +6,9 @@
 //   create <name>                 adds a user through the new-user dialog
 //   save <test> <name> <typed>…   as user <name> (chosen unless already current), takes test
 //                                 <test> (1 to 5), typing one text for each field of its entry
+//   handover <test> <name> <to>   as user <name>, hands the newest result of test <test> to user
+//                                 <to> from its history, taking it over should <to> have one
+//                                 that day by then
 //
 // Each command is done up to the person's last click or key (for list: the show itself); there
 // the seat writes "ready" and waits for a line "go", so that the other side can let several
@@ -36,12 +39,16 @@
 
 #include "app/MainUnit.h"
 #include "app/Windows.h"
+#include "battery/ChooseUserDlgUnit.h"
+#include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
 #include "situp/SitUpUnit.h"
+#include "situp/TestHistoryFormUnit.h"
 #include "tests/common/Steps.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/common/WindowsFixture.h"
 #include "tests/support/FormTest.h"
+#include "tests/support/RowMenu.h"
 #include "users/LogoUnit.h"
 #include "users/RegistUnit.h"
 
@@ -180,6 +187,39 @@ void Save(int test, const std::string& name, const std::vector<std::string>& typ
         steps::InTestWindow(test, [&](TTestForm& form) { steps::TakeFurtherTest(form, typed, "\r", WaitForGo); });
 }
 
+// In the history on `grid`: the newest row goes to `to`, chosen in the list and held at Enter.
+void HandOverNewest(TStringGrid* grid, QWidget* history, const std::string& to)
+{
+    Driver().Expect<TChooseUserDlg>([to](TChooseUserDlg& dialog) {
+        dialog.UsList->SetItemIndex(IndexOf(dialog.UsList, to));
+        WaitForGo();
+        Type(dialog.UsList, "\r");
+    });
+    // Should the other seat have saved that day first, the person takes this result instead.
+    Messages().AnswerNextQuestion(IDYES);
+    grid->SetRow(1);
+    rowmenu::Choose(grid, 1);
+    CloseByTitleBar(history);
+}
+
+void HandOver(int test, const std::string& name, const std::string& to)
+{
+    BecomeUser(name);
+    if (Application->Terminated())
+        return;
+    if (test == 1) {
+        steps::InSitUpWindow([&](TSitUp& sitUp) {
+            Driver().Expect<TTest1History>([&](TTest1History& history) { HandOverNewest(history.HistoryList, &history, to); });
+            Click(sitUp.SpeedButton_History);
+        });
+        return;
+    }
+    steps::InTestWindow(test, [&](TTestForm& form) {
+        Driver().Expect<TTestHistory>([&](TTestHistory& history) { HandOverNewest(history.HistoryList, &history, to); });
+        Click(form.SpeedButton_History);
+    });
+}
+
 std::vector<std::string> Words(const std::string& line)
 {
     std::vector<std::string> words;
@@ -197,6 +237,8 @@ void Perform(const std::vector<std::string>& command)
         Create(command[1]);
     else if (command.size() >= 4 && command[0] == "save")
         Save(std::stoi(command[1]), command[2], {command.begin() + 3, command.end()});
+    else if (command.size() == 4 && command[0] == "handover")
+        HandOver(std::stoi(command[1]), command[2], command[3]);
     else
         ADD_FAILURE() << "Not a command of the seat";
 }
@@ -210,7 +252,8 @@ void ReportWhatHappened(RecordingQuery& query)
     for (const std::string& statement : std::exchange(query.Statements, {}))
         Report("sent", statement);
     Driver().VerifyAndForget();
-    // A prepared "yes" may go unasked: the name was found taken before the confirmation.
+    // A prepared "yes" may go unasked: the name was found taken before the confirmation, the
+    // receiver had no result that day.
     Messages().Forget();
     Report("done");
 }

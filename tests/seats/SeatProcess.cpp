@@ -165,3 +165,8 @@ SeatCommand SaveResult(int test, const std::string& user, const std::vector<std:
     command.insert(command.end(), typed.begin(), typed.end());
     return command;
 }
+
+SeatCommand HandOverResult(int test, const std::string& user, const std::string& to)
+{
+    return {"handover", std::to_string(test), user, to};
+}

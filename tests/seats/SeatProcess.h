@@ -52,3 +52,4 @@ std::vector<SeatAnswer> AllAtOnce(const std::vector<Seat*>& seats, const std::ve
 SeatCommand ListUsers();
 SeatCommand CreateUser(const std::string& name);
 SeatCommand SaveResult(int test, const std::string& user, const std::vector<std::string>& typed);
+SeatCommand HandOverResult(int test, const std::string& user, const std::string& to);

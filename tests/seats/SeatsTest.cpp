@@ -198,6 +198,67 @@ INSTANTIATE_TEST_SUITE_P(Tests, SameDaySaveTest,
                                          SameDayCase{"PushUps", kPushUps24, kPushUps30}),
                          ByName());
 
+struct HandOverCase {
+    const char* name;
+    Entry saved;  // what the receiver saves at the other seat that day
+};
+class HandOverWhileSavingTest : public SeatsTest, public testing::WithParamInterface<HandOverCase> {};
+
+// One seat hands the giver's result of the day to the receiver while the receiver saves one of
+// that test at the other seat. Whichever comes first, the receiver ends with one row that day:
+// the saved score, or the handed one (the giver's 33 %); a step that lost the race says so.
+TEST_P(HandOverWhileSavingTest, LeavesTheReceiverOneRowThatDay)
+{
+    constexpr int kRounds = 8;
+    constexpr int kHandedScore = 33;
+    const Entry& saved = GetParam().saved;
+    const auto first = NewSeat();
+    const auto second = NewSeat();
+    int asked = 0, refused = 0, saveRefused = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const int giver = 2 * round + 1, receiver = 2 * round + 2;
+        SCOPED_TRACE("giver " + std::to_string(giver));
+        ExecuteSql(server_.Url(), "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (" +
+                                      std::to_string(saved.test) + ", " + std::to_string(giver) + ", " +
+                                      std::to_string(kHandedScore) + ", 20, '2006-03-05')");
+        ExecuteSql(server_.Url(), "UPDATE users SET Test1=1 WHERE id=" + std::to_string(giver));
+        const std::string handOverFailed =
+            "message Не удалось передать результат пользователю «" + User(receiver) + "». Попробуйте ещё раз.";
+        const std::string replace = "question У пользователя «" + User(receiver) +
+                                    "» уже есть результат этого теста от 05.03.2006. Заменить его?";
+        const std::vector<SeatAnswer> answers = AllAtOnce(
+            {first.get(), second.get()},
+            {Save(saved, receiver), HandOverResult(saved.test, User(giver), User(receiver))});
+        EXPECT_THAT(answers[0].told, AnyOf(IsEmpty(), ElementsAre(kResultNotSaved)));
+        EXPECT_THAT(answers[1].told, AnyOf(IsEmpty(), ElementsAre(replace), ElementsAre(handOverFailed)));
+
+        const std::string received = ResultsOf(receiver, saved.test);
+        ASSERT_EQ(std::ranges::count(received, '\n'), 1) << "one row for the day: " << received;
+        const bool handed = answers[1].told != std::vector<std::string>{handOverFailed};
+        asked += answers[1].told == std::vector<std::string>{replace};
+        refused += !handed;
+        saveRefused += !answers[0].told.empty();
+        EXPECT_EQ(ResultsOf(giver, saved.test), handed ? "" : std::to_string(kHandedScore) + "\n");
+        if (!answers[0].told.empty()) {
+            EXPECT_EQ(received, std::to_string(kHandedScore) + "\n") << "the save lost to the hand-over";
+        }
+        if (!handed) {
+            EXPECT_EQ(received, std::to_string(saved.score) + "\n") << "the hand-over lost to the save";
+        }
+        if (saved.test == 1) {
+            EXPECT_EQ(Table("SELECT id, Test1 FROM users WHERE id IN (" + std::to_string(giver) + ", " +
+                            std::to_string(receiver) + ") ORDER BY id"),
+                      std::to_string(giver) + "|" + (handed ? "0" : "1") + "\n" + std::to_string(receiver) + "|1\n");
+        }
+    }
+    std::cout << GetParam().name << ": " << asked << " asked to replace, " << refused << " hand-overs and "
+              << saveRefused << " saves lost the race\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tests, HandOverWhileSavingTest,
+                         testing::Values(HandOverCase{"SitUps", kSitUps40}, HandOverCase{"PushUps", kPushUps30}),
+                         ByName());
+
 TEST_F(SeatsTest, TwoSeatsCreatingOneNameAtOnceStoreOneUserAndTellTheOther)
 {
     constexpr int kRounds = 12;

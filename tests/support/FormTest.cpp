@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QWindow>
 
 #include <cxxabi.h>
@@ -138,11 +139,13 @@ const char* KindName(vcl::MessageKind kind)
 void PrintTo(const ShownMessage& message, std::ostream* out)
 {
     *out << KindName(message.Kind) << " \"" << message.Text << "\" captioned \"" << message.Caption << "\"";
+    if (message.NoIsDefault)
+        *out << ", No the default";
 }
 
 int MessageRecorder::Show(const vcl::MessageRequest& request)
 {
-    shown_.push_back({request.Kind, request.Text, request.Caption});
+    shown_.push_back({request.Kind, request.Text, request.Caption, request.NoIsDefault});
     if (request.Kind != vcl::MessageKind::Question)
         return IDOK;
     if (answers_.empty()) {
@@ -212,6 +215,11 @@ testing::Matcher<const ShownMessage&> IsQuestion(const std::string& text, const 
 testing::Matcher<const ShownMessage&> IsError(const std::string& text)
 {
     return KindAndText(vcl::MessageKind::Error, text);
+}
+
+testing::Matcher<const ShownMessage&> IsNoByDefaultQuestion(const std::string& text, const std::string& caption)
+{
+    return testing::AllOf(IsQuestion(text, caption), testing::Field("NoIsDefault", &ShownMessage::NoIsDefault, true));
 }
 
 // ---- Modal windows
@@ -333,7 +341,25 @@ void CloseByTitleBar(QWidget* window, Where where)
 
 QImage Snapshot(QWidget* window, const std::string& name)
 {
-    const QImage picture = window->grab().toImage();
+    return KeepPicture(window->grab().toImage(), name);
+}
+
+QImage SnapshotWithPopup(QWidget* window, QWidget* popup, const std::string& name)
+{
+    const QRect windowPlace(window->mapToGlobal(QPoint(0, 0)), window->size());
+    const QRect popupPlace(popup->mapToGlobal(QPoint(0, 0)), popup->size());
+    const QRect whole = windowPlace | popupPlace;
+    QImage picture(whole.size(), QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.drawPixmap(windowPlace.topLeft() - whole.topLeft(), window->grab());
+    painter.drawPixmap(popupPlace.topLeft() - whole.topLeft(), popup->grab());
+    painter.end();
+    return KeepPicture(picture, name);
+}
+
+QImage KeepPicture(const QImage& picture, const std::string& name)
+{
     const QString folder = qEnvironmentVariable("TAVEX_SCREENSHOTS");
     if (!folder.isEmpty())
         picture.save(QDir(folder).filePath(QString::fromStdString(name) + QStringLiteral(".png")));

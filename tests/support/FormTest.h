@@ -81,6 +81,7 @@ struct ShownMessage {
     vcl::MessageKind Kind;
     std::string Text;
     std::string Caption;
+    bool NoIsDefault = false;
 };
 // "message", "question" or "error".
 const char* KindName(vcl::MessageKind kind);
@@ -116,6 +117,8 @@ MessageRecorder& Messages();
 testing::Matcher<const ShownMessage&> IsMessage(const std::string& text);
 testing::Matcher<const ShownMessage&> IsQuestion(const std::string& text, const std::string& caption);
 testing::Matcher<const ShownMessage&> IsError(const std::string& text);
+// A question whose Yes cannot be undone: No is its default.
+testing::Matcher<const ShownMessage&> IsNoByDefaultQuestion(const std::string& text, const std::string& caption);
 
 // ---- Modal windows
 
@@ -178,6 +181,11 @@ void CloseByTitleBar(QWidget* window, Where where = Where::current());
 // The window as drawn; also written as NAME.png into the folder that the environment variable
 // TAVEX_SCREENSHOTS names, when it is set, for looking at.
 QImage Snapshot(QWidget* window, const std::string& name);
+// The window with a popup (an open menu) drawn over it where it stands, kept as Snapshot keeps
+// its pictures.
+QImage SnapshotWithPopup(QWidget* window, QWidget* popup, const std::string& name);
+// Writes `picture` as NAME.png into the TAVEX_SCREENSHOTS folder when that is set; returns it.
+QImage KeepPicture(const QImage& picture, const std::string& name);
 
 // ---- Tables of cases
 

@@ -1,7 +1,9 @@
 // The application object and forms: modal shows and their results, key preview, the events in
 // their classic order, exceptions from handlers shown in the standard error box.
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
@@ -249,6 +251,60 @@ TEST_P(YesNoQuestionTest, ReturnsThePersonsAnswer)
 INSTANTIATE_TEST_SUITE_P(Answers, YesNoQuestionTest,
                          testing::Values(QuestionCase{"Yes", IDYES}, QuestionCase{"No", IDNO}),
                          CaseName());
+
+// The desktop's own box: which answer Enter and Escape give, with Yes or No the default.
+struct KeyAnswerCase {
+    const char* name;
+    int flags;
+    Qt::Key key;
+    int answer;
+};
+
+class DesktopQuestionTest : public FormTest, public testing::WithParamInterface<KeyAnswerCase> {
+protected:
+    void TearDown() override
+    {
+        vcl::SetMessageBoxes(&Messages());
+        FormTest::TearDown();
+    }
+
+    // Presses `key` in the box as soon as it is up.
+    static void PressWhenShown(Qt::Key key)
+    {
+        auto* poll = new QTimer(QApplication::instance());
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, key] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll->deleteLater();
+            poll->stop();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        });
+        poll->start(10);
+    }
+};
+
+TEST_P(DesktopQuestionTest, AnswersTheKeyAsItsDefaultSays)
+{
+    vcl::SetMessageBoxes(nullptr);
+    PressWhenShown(GetParam().key);
+    EXPECT_EQ(Application->MessageBox("Удалить?", "Удаление", GetParam().flags), GetParam().answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DesktopQuestionTest,
+                         testing::Values(KeyAnswerCase{"EnterIsYesByDefault", MB_YESNO, Qt::Key_Return, IDYES},
+                                         KeyAnswerCase{"EnterIsNoWhenNoIsTheDefault", MB_YESNO | MB_DEFBUTTON2,
+                                                       Qt::Key_Return, IDNO},
+                                         KeyAnswerCase{"EscapeIsNo", MB_YESNO | MB_DEFBUTTON2, Qt::Key_Escape, IDNO}),
+                         CaseName());
+
+TEST_F(FormsTest, AQuestionWithNoAsItsDefaultSaysSoToTheBoxes)
+{
+    Messages().AnswerNextQuestion(IDYES);
+    EXPECT_EQ(Application->MessageBox("Удалить?", "Удаление", MB_YESNO | MB_DEFBUTTON2), IDYES);
+    EXPECT_THAT(Messages().Take(), ElementsAre(IsNoByDefaultQuestion("Удалить?", "Удаление")));
+}
 
 TEST_F(FormsTest, ShowMessageIsCaptionedWithTheTitle)
 {
