@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/MainUnit.h"
@@ -82,14 +83,19 @@ bool RemoveResult(const TStoredResult& result)
     std::vector<std::string> statements{"DELETE FROM TestResults WHERE " + ShownRow(result)};
     FollowPassMarks(result, {result.UserId}, statements);
     if (Main->Query->ExecuteInTransaction(statements) < 0)
-        ShowMessage("Не удалось удалить результат. Попробуйте ещё раз.");
+        Main->TellFailure("Не удалось удалить результат. Попробуйте ещё раз.");
     return true;
 }
 
-std::vector<TPerson> OtherPeople(const std::string& userId)
+// The other people; nullopt, told, when they cannot be read.
+std::optional<std::vector<TPerson>> OtherPeople(const std::string& userId)
 {
     TSQLQuery* query = Main->Query;
-    query->Select("SELECT id, Name FROM users WHERE id<>" + userId + " ORDER BY Name");
+    if (!query->Select("SELECT id, Name FROM users WHERE id<>" + userId + " ORDER BY Name")) {
+        query->CloseQuery();
+        Main->TellFailure("Не удалось прочитать список пользователей. Результат остался у прежнего владельца.");
+        return std::nullopt;
+    }
     std::vector<TPerson> people;
     for (; !query->Eof(); query->Next())
         people.push_back({IntToStr(query->FieldAsInteger("id")), query->FieldAsString("Name")});
@@ -128,8 +134,10 @@ const TPerson* ChooseReceiver(const std::vector<TPerson>& others)
 // hand-over, or that save, then fails as a whole and says so.
 bool HandOverResult(const TStoredResult& result)
 {
-    const std::vector<TPerson> others = OtherPeople(result.UserId);
-    const TPerson* receiver = ChooseReceiver(others);
+    const std::optional<std::vector<TPerson>> others = OtherPeople(result.UserId);
+    if (!others)
+        return false;
+    const TPerson* receiver = ChooseReceiver(*others);
     if (receiver == nullptr)
         return false;
     std::vector<std::string> statements;
@@ -143,7 +151,7 @@ bool HandOverResult(const TStoredResult& result)
     statements.push_back("UPDATE TestResults SET UserID=" + receiver->Id + " WHERE " + ShownRow(result));
     FollowPassMarks(result, {result.UserId, receiver->Id}, statements);
     if (Main->Query->ExecuteInTransaction(statements) < 0)
-        ShowMessage("Не удалось передать результат пользователю «" + receiver->Name + "». Попробуйте ещё раз.");
+        Main->TellFailure("Не удалось передать результат пользователю «" + receiver->Name + "». Попробуйте ещё раз.");
     return true;
 }
 

@@ -239,17 +239,21 @@ int TADOSQL::Execute(const std::string& text)
 int TADOSQL::ExecuteInTransaction(const std::vector<std::string>& statements)
 {
     if (CurrentQuery == nullptr) {
-        LogError("Нет соединения с базой данных");
+        LogError(kNotConnected);
+        NoteFailure(kNotConnected);
         return -1;
     }
     ParkQuery();
     int changed = -1;
     try {
         changed = RunInTransaction(statements);
+        NoteSuccess();
     } catch (const Exception& error) {
         LogError(error.Message());
+        NoteFailure(error.Plain());
     } catch (...) {
         LogError("Unknown error");
+        NoteFailure(kUnknownFailure);
     }
     ResumeQuery();
     return changed;

@@ -303,8 +303,8 @@ TEST_P(ResultChangesTest, ChangesTheDatabaseRefusesAreToldAndLeaveEveryRowAsItWa
     });
     EXPECT_THAT(Messages().Take(),
                 ElementsAre(IsQuestion(RemovalQuestion(), "Удаление результата"),
-                            IsMessage("Не удалось удалить результат. Попробуйте ещё раз."),
-                            IsMessage("Не удалось передать результат пользователю «Анна». Попробуйте ещё раз.")));
+                            IsFailure("Не удалось удалить результат. Попробуйте ещё раз."),
+                            IsFailure("Не удалось передать результат пользователю «Анна». Попробуйте ещё раз.")));
     EXPECT_EQ(Rows(), "7|60|2006-03-04\n7|74|2006-03-05\n");
     EXPECT_THAT(File("SQLError.log"), HasSubstr("DELETE FROM TestResults"));
 }
@@ -332,7 +332,7 @@ TEST_P(SitUpResultChangesTest, ARemovalWhoseMarkIsRefusedKeepsTheRow)
     Messages().AnswerNextQuestion(IDYES);
     InHistory([](TStringGrid* grid) { rowmenu::Press(grid, Qt::Key_Delete); });
     EXPECT_THAT(Messages().Take(), ElementsAre(IsQuestion(RemovalQuestion(), "Удаление результата"),
-                                               IsMessage("Не удалось удалить результат. Попробуйте ещё раз.")));
+                                               IsFailure("Не удалось удалить результат. Попробуйте ещё раз.")));
     EXPECT_EQ(Rows(), "7|74|2006-03-05\n");
     EXPECT_EQ(MainRow(), "Тест пройден(05.03.2006) 74%");
 }

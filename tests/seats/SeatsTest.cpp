@@ -223,18 +223,18 @@ TEST_P(HandOverWhileSavingTest, LeavesTheReceiverOneRowThatDay)
                                       std::to_string(kHandedScore) + ", 20, '2006-03-05')");
         ExecuteSql(server_.Url(), "UPDATE users SET Test1=1 WHERE id=" + std::to_string(giver));
         const std::string handOverFailed =
-            "message Не удалось передать результат пользователю «" + User(receiver) + "». Попробуйте ещё раз.";
+            "message Не удалось передать результат пользователю «" + User(receiver) + "». Попробуйте ещё раз.\nПричина: ";
         const std::string replace = "question У пользователя «" + User(receiver) +
                                     "» уже есть результат этого теста от 05.03.2006. Заменить его?";
         const std::vector<SeatAnswer> answers = AllAtOnce(
             {first.get(), second.get()},
             {Save(saved, receiver), HandOverResult(saved.test, User(giver), User(receiver))});
-        EXPECT_THAT(answers[0].told, AnyOf(IsEmpty(), ElementsAre(kResultNotSaved)));
-        EXPECT_THAT(answers[1].told, AnyOf(IsEmpty(), ElementsAre(replace), ElementsAre(handOverFailed)));
+        EXPECT_THAT(answers[0].told, AnyOf(IsEmpty(), ElementsAre(StartsWith(kResultNotSaved))));
+        EXPECT_THAT(answers[1].told, AnyOf(IsEmpty(), ElementsAre(replace), ElementsAre(StartsWith(handOverFailed))));
 
         const std::string received = ResultsOf(receiver, saved.test);
         ASSERT_EQ(std::ranges::count(received, '\n'), 1) << "one row for the day: " << received;
-        const bool handed = answers[1].told != std::vector<std::string>{handOverFailed};
+        const bool handed = answers[1].told.size() != 1 || !answers[1].told[0].starts_with(handOverFailed);
         asked += answers[1].told == std::vector<std::string>{replace};
         refused += !handed;
         saveRefused += !answers[0].told.empty();
