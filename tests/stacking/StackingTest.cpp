@@ -64,6 +64,10 @@ public:
         running_ = true;
         setenv("DISPLAY", (":" + display).c_str(), 1);
         setenv("QT_QPA_PLATFORM", "xcb", 1);
+        // The windows are all the test needs of a desktop: no session bus to start for them
+        // (and no screen reader to tell), and the X server's own pointer rather than a theme's.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+        setenv("XCURSOR_PATH", "", 1);
     }
 
     void TearDown() override
