@@ -9,8 +9,10 @@
 #include <QElapsedTimer>
 
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <set>
 #include <string>
 
@@ -155,24 +157,64 @@ TEST_F(DailyCopyTest, IsWholeWhileAnotherConnectionHoldsAWriteTransaction)
     EXPECT_EQ(QueryText(Database(), "select count(*) from TestResults"), "2\n");
 }
 
-TEST_F(DailyCopyTest, AWriteProtectedFileIsCopiedAndAMissingOneIsNot)
+// A file the program may only read.
+enum class ReadOnly { WriteProtected, LastPageOverwritten };
+
+struct ReadOnlyCase {
+    const char* name;
+    ReadOnly why;
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class DailyCopyOfAReadOnlyFileTest : public DailyCopyTest, public ::testing::WithParamInterface<ReadOnlyCase> {
+protected:
+    // The last page holds results, well away from the people's.
+    void OverwriteLastPage() const
+    {
+        constexpr std::size_t kPageSize = 4096;
+        std::mt19937 random(7);
+        std::string bytes(kPageSize, '\0');
+        for (char& byte : bytes)
+            byte = static_cast<char>(random());
+        std::fstream file(Database(), std::ios::binary | std::ios::in | std::ios::out);
+        file.seekp(static_cast<std::streamoff>(fs::file_size(Database()) - kPageSize));
+        file << bytes;
+    }
+};
+
+TEST_P(DailyCopyOfAReadOnlyFileTest, IsMadeAsTheFileIs)
 {
     MakeTestDatabase(Database(), kAnna);
-    {
-        WriteProtection protection(Database());
-        if (!protection.Holds())
-            GTEST_SKIP() << "this file system cannot write-protect a file for root";
-        TADOSQL engine;
-        ASSERT_TRUE(engine.Connect(Database()));
-        EXPECT_THAT(engine.ReadOnlyReason(), Not(IsEmpty()));
-    }
-    EXPECT_EQ(QueryText(Copy("2006-03-05"), kRows), QueryText(Database(), kRows));
+    std::optional<WriteProtection> protection;
+    if (GetParam().why == ReadOnly::WriteProtected)
+        protection.emplace(Database());
+    else
+        OverwriteLastPage();
+    if (protection && !protection->Holds())
+        GTEST_SKIP() << "this file system cannot write-protect a file for root";
 
-    fs::remove(Database());
-    environment_.SetNow(EncodeDateTime(2006, 3, 6, 8, 0, 0));
+    TADOSQL engine;
+    ASSERT_TRUE(engine.Connect(Database()));
+    ASSERT_THAT(engine.ReadOnlyReason(), Not(IsEmpty()));
+    EXPECT_THAT(Copies(), ElementsAre("fit-2006-03-05.db"));
+    EXPECT_EQ(fs::file_size(Copy("2006-03-05")), fs::file_size(Database()));
+    EXPECT_EQ(QueryText(Copy("2006-03-05"), "select id, Name from users"), "3|Анна\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(ReadOnlyFiles, DailyCopyOfAReadOnlyFileTest,
+                         ::testing::Values(ReadOnlyCase{"WriteProtected", ReadOnly::WriteProtected},
+                                           ReadOnlyCase{"LastPageOverwritten", ReadOnly::LastPageOverwritten}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DailyCopyTest, OfAMissingFileIsNotMade)
+{
     TADOSQL engine;
     EXPECT_THROW(engine.Connect(Database()), EProviderError);
-    EXPECT_THAT(Copies(), ElementsAre("fit-2006-03-05.db"));
+    EXPECT_FALSE(fs::exists(folder_.Path("data/backup")));
 }
 
 // What keeps the copy from being written.
