@@ -1,5 +1,6 @@
 #include "data/ADOSQLUnit.h"
 
+#include "data/DailyCopy.h"
 #include "data/Schema.h"
 
 namespace {
@@ -39,11 +40,21 @@ bool TADOSQL::Connect(const std::string& path)
     // The person is told the reason; what the engine found is for the log.
     if (const std::string details = DBConnection->ReadOnlyDetails(); !details.empty())
         LogError("База данных открыта только для чтения: " + DBConnection->ReadOnlyReason() + " (" + details + ")");
+    KeepDailyCopy(path);
     PrepareSchema();
     CurrentQuery = new TADOQuery;
     CurrentQuery->Connection = DBConnection;
     ParkedQueries = new TADOQueryList;
     return DBConnection->Connected();
+}
+
+void TADOSQL::KeepDailyCopy(const std::string& path)
+{
+    try {
+        MakeDailyCopy(path, Now());
+    } catch (const Exception& error) {
+        LogError(error.Message());
+    }
 }
 
 void TADOSQL::UpgradeAgain()

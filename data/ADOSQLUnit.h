@@ -66,6 +66,9 @@ public:
     void UpgradeAgain();
 
 private:
+    // The day's copy of the database file, taken before the schema's upgrade writes anything. A
+    // safety net, not a condition of the start: a copy that fails is logged.
+    void KeepDailyCopy(const std::string& path);
     // Brings an older database up to date when it may be written; refuses a later one.
     void PrepareSchema();
     // Closes the connection and raises naming the database when `version` is later than this

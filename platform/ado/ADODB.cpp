@@ -157,6 +157,8 @@ struct ProviderKind {
     std::string (*databaseName)(const std::string& location);
     bool (*exists)(const std::string& location);
     void (*create)(const std::string& location, const std::string& script, int version);
+    // Null where the database is not copied into a file: a server's own tools back it up.
+    void (*copyToFile)(const std::string& location, const std::string& target);
 };
 
 // The one place the providers are chosen. The last one, a database file, is the default: it
@@ -174,6 +176,7 @@ const ProviderKind kProviders[] = {
         ado::PostgresDatabaseName,
         ado::PostgresDatabaseHoldsTables,
         ado::CreatePostgresDatabase,
+        nullptr,
     },
     {
         "SQLite3",
@@ -182,6 +185,7 @@ const ProviderKind kProviders[] = {
         [](const std::string& path) { return path; },
         [](const std::string& path) { return FileExists(path); },
         ado::CreateDatabaseFile,
+        ado::CopyDatabaseFile,
     },
 };
 
@@ -317,6 +321,19 @@ bool DatabaseExists(const std::string& location)
 void CreateDatabase(const std::string& location, const std::string& script, int version)
 {
     ProviderOf(location).create(location, script, version);
+}
+
+bool CopiesToFile(const std::string& location)
+{
+    return ProviderOf(location).copyToFile != nullptr;
+}
+
+void CopyDatabase(const std::string& location, const std::string& target)
+{
+    const ProviderKind& kind = ProviderOf(location);
+    if (kind.copyToFile == nullptr)
+        throw EDatabaseError("База данных \"" + kind.databaseName(location) + "\" не копируется в файл");
+    kind.copyToFile(location, target);
 }
 
 // --- TField -----------------------------------------------------------------------------------

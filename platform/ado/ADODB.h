@@ -206,3 +206,12 @@ bool DatabaseExists(const std::string& location);
 // not exist yet; a server's database must exist and hold no tables. Raises EProviderError when
 // that is not so or the script fails, and leaves nothing behind then.
 void CreateDatabase(const std::string& location, const std::string& script, int version);
+
+// Whether CopyDatabase copies the database at `location` into a file: a database file is copied;
+// a server's database is backed up with the server's own tools.
+bool CopiesToFile(const std::string& location);
+// Copies the database at `location` into the file `target`, consistent even while another
+// connection writes it, whole or not at all; an earlier `target` is replaced. Raises
+// EProviderError naming the database when it cannot be read or the copy cannot be written, and
+// EDatabaseError where it is not copied into a file (see CopiesToFile).
+void CopyDatabase(const std::string& location, const std::string& target);

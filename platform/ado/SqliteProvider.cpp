@@ -229,6 +229,17 @@ void AcceptWindowsDialect(sqlite3* db)
                                DateValueFunction, nullptr, nullptr, nullptr);
 }
 
+// Copies every page of `source` into `copy` at once; the engine's code, SQLITE_OK when done.
+int BackUp(sqlite3* source, sqlite3* copy)
+{
+    sqlite3_backup* backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (backup == nullptr)
+        return sqlite3_extended_errcode(copy);
+    const int stepped = sqlite3_backup_step(backup, -1);
+    const int finished = sqlite3_backup_finish(backup);
+    return stepped == SQLITE_DONE ? finished : stepped;
+}
+
 class SqliteProvider final : public Provider {
 public:
     SqliteProvider(sqlite3* db, std::string path, std::string readOnlyReason, std::string damage)
@@ -364,6 +375,35 @@ void CreateDatabaseFile(const std::string& path, const std::string& statements, 
             std::filesystem::remove(path, ignored);
         throw EProviderError(refusal + error, refusal + "файл не записан");
     }
+}
+
+void CopyDatabaseFile(const std::string& path, const std::string& target)
+{
+    // A copy waits for a file another program holds no longer than a statement does.
+    constexpr int kWaitSeconds = 1;
+    sqlite3* source = OpenFile(path, SQLITE_OPEN_READONLY, kWaitSeconds);
+    const std::string partial = target + ".part";
+    std::error_code ignored;
+    std::filesystem::remove(partial, ignored);
+    sqlite3* copy = nullptr;
+    int rc = sqlite3_open_v2(partial.c_str(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        rc = BackUp(source, copy);
+    sqlite3_close(copy);
+    sqlite3_close(source);
+    std::error_code notMoved;
+    if (rc == SQLITE_OK)
+        std::filesystem::rename(partial, target, notMoved);
+    if (rc == SQLITE_OK && !notMoved)
+        return;
+    std::filesystem::remove(partial, ignored);
+    std::filesystem::remove(partial + "-journal", ignored);
+    const Fault fault = rc == SQLITE_OK ? Fault::Other : FaultOf(rc);
+    const std::string why = rc == SQLITE_OK ? notMoved.message() : Explained(fault, sqlite3_errstr(rc));
+    const char* explanation = Explanation(fault);
+    const std::string plainWhy = explanation ? explanation : "файл копии не удаётся записать";
+    throw EProviderError("Не удаётся скопировать базу данных \"" + path + "\" в \"" + target + "\": " + why,
+                         "Копия базы данных \"" + path + "\" не сделана: " + plainWhy + ".");
 }
 
 } // namespace ado

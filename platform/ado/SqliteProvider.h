@@ -17,4 +17,10 @@ std::unique_ptr<Provider> OpenSqliteFile(const std::string& path, TConnectMode m
 // leaves no file when the script fails.
 void CreateDatabaseFile(const std::string& path, const std::string& script, int version);
 
+// Copies the database file at `path` into the file `target` with the engine's online backup, so
+// that the copy is consistent even while another connection writes the file. Whole or not at
+// all: written under another name and moved into place (an earlier `target` is replaced). A file
+// that may only be read is copied too. Raises EProviderError naming the file.
+void CopyDatabaseFile(const std::string& path, const std::string& target);
+
 } // namespace ado
