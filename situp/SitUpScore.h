@@ -25,6 +25,11 @@ long long Tenths(double value);
 // binary fractions. Raises EOverflow when it does not fit 32 bits.
 int ScoreInTenths(double result, double good, double bad);
 
+struct TNorms {
+    double Good;
+    double Bad;
+};
+
 // The statement that reads Good and Bad of the norms table (Age, Sex, Good, Bad) for a person
 // born in `yearOfBirth`, by the year of today.
 std::string NormsTodayStatement(const std::string& table, int yearOfBirth, int sex);
