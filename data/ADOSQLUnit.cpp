@@ -236,6 +236,63 @@ int TADOSQL::Execute(const std::string& text)
     return result;
 }
 
+bool TADOSQL::ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements, const TRowsProgress& progress)
+{
+    if (CurrentQuery == nullptr) {
+        LogError(kNotConnected);
+        NoteFailure(kNotConnected);
+        return false;
+    }
+    // On a query of its own, as Execute runs, so that the log names the statement that failed.
+    ParkQuery();
+    bool written = false;
+    try {
+        DBConnection->BeginTrans();
+        if (RunRows(statements, progress)) {
+            DBConnection->CommitTrans();
+            written = true;
+        }
+        NoteSuccess();
+    } catch (const Exception& error) {
+        LogError(error.Message());
+        NoteFailure(error.Plain());
+    } catch (...) {
+        LogError("Uncknown error");
+        NoteFailure(kUnknownFailure);
+    }
+    if (!written)
+        RollBackQuietly();
+    ResumeQuery();
+    return written;
+}
+
+bool TADOSQL::RunRows(const std::vector<TBoundStatement>& statements, const TRowsProgress& progress)
+{
+    std::size_t total = 0;
+    for (const TBoundStatement& statement : statements)
+        total += statement.Rows.size();
+    std::size_t done = 0;
+    for (const TBoundStatement& statement : statements) {
+        SetSQL(statement.Text);
+        for (const std::vector<TFieldValue>& row : statement.Rows) {
+            DBConnection->Execute(statement.Text, row);
+            if (!progress(++done, total))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TADOSQL::RollBackQuietly()
+{
+    try {
+        DBConnection->RollbackTrans();
+    } catch (...) {
+        // The failure that ended the transaction has been logged; a connection that broke with
+        // it has nothing left to roll back.
+    }
+}
+
 void TADOSQL::Refresh()
 {
     TADOQuery& query = Query();

@@ -47,6 +47,8 @@ public:
     double FieldAsFloat(const std::string& name) override;
     int FieldCount() override;
     void CloseQuery() override;
+    bool ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements,
+                                  const TRowsProgress& progress) override;
 
     // Why the database can only be read ("" when it can be written, or is not connected).
     std::string ReadOnlyReason() const { return DBConnection ? DBConnection->ReadOnlyReason() : ""; }
@@ -70,6 +72,10 @@ private:
     // Closes the connection and raises naming the database when `version` is later than this
     // program's.
     void RefuseLaterVersion(int version);
+    // Runs the rows of every statement on the open transaction; false once `progress` says stop.
+    bool RunRows(const std::vector<TBoundStatement>& statements, const TRowsProgress& progress);
+    // Ends a transaction that failed or was stopped, if the failure did not end it already.
+    void RollBackQuietly();
     void ParkQuery();
     void ResumeQuery();
     // The current query; raises EDatabaseError when Connect never made one.
