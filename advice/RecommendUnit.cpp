@@ -169,12 +169,9 @@ std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int ag
 constexpr const char* kNotImported = "История не загружена.";
 constexpr const char* kImportCaption = "Загрузить историю";
 
-// A file of this many rows to write shows its progress and can be cancelled; a shorter one is
+// A file of this many results shows its progress and can be cancelled; a shorter one is
 // written before a person could read the dialog.
-constexpr std::size_t kRowsWithProgress = 1000;
-// The progress is drawn, and the cancel button heard, after every so many rows: drawing it for
-// each would take longer than the writing.
-constexpr std::size_t kRowsPerProgressStep = 250;
+constexpr std::size_t kResultsWithProgress = 1000;
 
 // The norms of a test could not be read: the import stops, and the failure is told as the
 // database gave it.
@@ -219,16 +216,52 @@ struct TImport {
     std::size_t Kept = 0;  // the person's results kept in place of the file's
 };
 
-// The person's results of the days the file replaces: of that test, at any time of the day.
-TBoundStatement ReplacedDays(long long user, const std::vector<TResultRecord>& replaced)
+// Rows go into statements this many at a time: a round trip to a server for each would take
+// most of the import's time. Their values stay within what any SQLite binds in one statement.
+constexpr std::size_t kRowsPerStatement = 100;
+
+using TRows = std::vector<std::vector<TFieldValue>>;
+
+// `head` followed by `part` once for each of kRowsPerStatement rows, joined by `joint`, run for
+// every group of that many rows; a last, shorter group runs a statement of its own.
+std::vector<TBoundStatement> Grouped(const std::string& head, const std::string& part, const std::string& joint,
+                                     const TRows& rows)
 {
-    TBoundStatement statement{"DELETE FROM TestResults WHERE UserID=? AND TestID=? AND Dt>=? AND Dt<?", {}};
+    std::vector<TBoundStatement> statements;
+    std::size_t groupSize = 0;
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const std::size_t count = std::min(kRowsPerStatement, rows.size() - first);
+        if (count != groupSize) {
+            std::string text = head;
+            for (std::size_t n = 0; n < count; ++n)
+                text += (n == 0 ? "" : joint) + part;
+            statements.push_back({std::move(text), {}});
+            groupSize = count;
+        }
+        std::vector<TFieldValue> values;
+        for (std::size_t n = first; n < first + count; ++n)
+            values.insert(values.end(), rows[n].begin(), rows[n].end());
+        statements.back().Rows.push_back(std::move(values));
+    }
+    return statements;
+}
+
+void Append(std::vector<TBoundStatement>& statements, std::vector<TBoundStatement> more)
+{
+    for (TBoundStatement& statement : more)
+        statements.push_back(std::move(statement));
+}
+
+// The person's results of the days the file replaces: of that test, at any time of the day.
+std::vector<TBoundStatement> ReplacedDays(long long user, const std::vector<TResultRecord>& replaced)
+{
+    TRows rows;
     for (const TResultRecord& record : replaced) {
         const double day = std::trunc(record.Dt);
-        statement.Rows.push_back({WholeValue(user), WholeValue(record.TestId), TextValue(IsoDateTime(day)),
-                                  TextValue(IsoDateTime(day + 1))});
+        rows.push_back({WholeValue(user), WholeValue(record.TestId), TextValue(IsoDateTime(day)),
+                        TextValue(IsoDateTime(day + 1))});
     }
-    return statement;
+    return Grouped("DELETE FROM TestResults WHERE ", "(UserID=? AND TestID=? AND Dt>=? AND Dt<?)", " OR ", rows);
 }
 
 // The records' rows, and the sit-up test marked as passed when they hold one of it: it counts as
@@ -236,21 +269,21 @@ TBoundStatement ReplacedDays(long long user, const std::vector<TResultRecord>& r
 // database the further tests cannot use lacks.
 std::vector<TBoundStatement> Inserted(long long user, const std::vector<TResultRecord>& records)
 {
-    TBoundStatement sitUp{"INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES (1, ?, ?, ?)", {}};
-    TBoundStatement further{"INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES (?, ?, ?, ?, ?)", {}};
+    TRows sitUp, further;
     for (const TResultRecord& record : records) {
         if (AdvisedTest(record.TestId)->Entry)
-            further.Rows.push_back({WholeValue(record.TestId), WholeValue(user), WholeValue(record.Result),
-                                    RealValue(record.Value), TextValue(IsoDateTime(record.Dt))});
+            further.push_back({WholeValue(record.TestId), WholeValue(user), WholeValue(record.Result),
+                               RealValue(record.Value), TextValue(IsoDateTime(record.Dt))});
         else
-            sitUp.Rows.push_back({WholeValue(user), WholeValue(record.Result), TextValue(IsoDateTime(record.Dt))});
+            sitUp.push_back({WholeValue(user), WholeValue(record.Result), TextValue(IsoDateTime(record.Dt))});
     }
     std::vector<TBoundStatement> statements;
-    if (!sitUp.Rows.empty())
+    if (!sitUp.empty())
         statements.push_back({"UPDATE users SET Test1=1 WHERE id=?", {{WholeValue(user)}}});
-    for (TBoundStatement* statement : {&sitUp, &further})
-        if (!statement->Rows.empty())
-            statements.push_back(std::move(*statement));
+    Append(statements, Grouped("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES ", "(1, ?, ?, ?)", ", ",
+                               sitUp));
+    Append(statements, Grouped("INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES ",
+                               "(?, ?, ?, ?, ?)", ", ", further));
     return statements;
 }
 
@@ -264,9 +297,8 @@ TImport ImportOf(long long user, const std::vector<TResultRecord>& records, cons
         (takenDays.contains(TestDayOf(record)) ? clashing : fresh).push_back(record);
     if (keepExisting)
         return {Inserted(user, fresh), fresh.size(), clashing.size()};
-    TImport import{{ReplacedDays(user, clashing)}, records.size(), 0};
-    for (TBoundStatement& statement : Inserted(user, records))
-        import.Statements.push_back(std::move(statement));
+    TImport import{ReplacedDays(user, clashing), records.size(), 0};
+    Append(import.Statements, Inserted(user, records));
     return import;
 }
 
@@ -295,29 +327,27 @@ std::string ImportSummary(const TImport& import)
 
 enum class TWriteOutcome { Written, Cancelled, Failed };
 
-// Writes the statements in one transaction; a long import shows its progress and can be
-// cancelled, which writes nothing.
-TWriteOutcome WriteShowingProgress(QWidget* owner, const std::vector<TBoundStatement>& statements)
+// Writes the statements in one transaction; an import of many results shows its progress and
+// can be cancelled, which writes nothing.
+TWriteOutcome WriteShowingProgress(QWidget* owner, const TImport& import)
 {
-    std::size_t rows = 0;
-    for (const TBoundStatement& statement : statements)
-        rows += statement.Rows.size();
     std::unique_ptr<QProgressDialog> progress;
-    if (rows >= kRowsWithProgress) {
+    if (import.Added >= kResultsWithProgress) {
         progress = std::make_unique<QProgressDialog>(QStringLiteral("Загрузка истории…"), QStringLiteral("Отмена"),
-                                                     0, static_cast<int>(rows), owner);
+                                                     0, 0, owner);
         progress->setWindowTitle(QString::fromUtf8(kImportCaption));
         progress->setWindowModality(Qt::WindowModal);
         progress->setMinimumDuration(0);
         progress->setAutoReset(false);
     }
-    const bool written = Main->Query->ExecuteRowsInTransaction(statements, [&](std::size_t done, std::size_t total) {
-        if (!progress)
-            return true;
-        if (done % kRowsPerProgressStep == 0 || done == total)
+    const bool written =
+        Main->Query->ExecuteRowsInTransaction(import.Statements, [&](std::size_t done, std::size_t total) {
+            if (!progress)
+                return true;
+            progress->setMaximum(static_cast<int>(total));
             progress->setValue(static_cast<int>(done));
-        return !progress->wasCanceled();
-    });
+            return !progress->wasCanceled();
+        });
     if (written)
         return TWriteOutcome::Written;
     return progress && progress->wasCanceled() ? TWriteOutcome::Cancelled : TWriteOutcome::Failed;
@@ -762,7 +792,7 @@ void TRecommendations::ImportRecords(const std::vector<TResultRecord>& records)
     });
     const TImport import =
         ImportOf(std::stoll(Main->UserID), records, takenDays, clashes > 0 && KeepExisting(clashes));
-    switch (WriteShowingProgress(this, import.Statements)) {
+    switch (WriteShowingProgress(this, import)) {
     case TWriteOutcome::Cancelled:
         ShowMessage(std::string(kNotImported) + "\nЗагрузка отменена, ни один результат из файла не записан.");
         return;
