@@ -277,6 +277,7 @@ TEST_F(ImportTest, AWriteThatFailsHalfWayWritesNothing)
     EXPECT_EQ(shown[0].Kind, vcl::MessageKind::Question);
     EXPECT_THAT(shown[1], IsFailure("История не загружена. Ни один результат из файла не записан, попробуйте ещё раз."));
     EXPECT_THAT(shown[1].Text, Not(HasSubstr("UNIQUE"))) << "no engine's words";
+    EXPECT_THAT(File("SQLError.log"), HasSubstr("INSERT INTO TestResults")) << "the log names the statement";
 }
 
 // The progress is asked about while the rows are written; the cancel button is clicked once
