@@ -782,8 +782,9 @@ void TRecommendations::ImportRecords(const std::vector<TResultRecord>& records)
                     "сит-ап теста: " + Main->FurtherTestsUnavailable + ".");
         return;
     }
-    // The days as they are now, another seat's results of them included.
-    ReadResults();
+    // The days as they are now, another seat's results of them included, shown as the person is
+    // asked about them.
+    ShowResults();
     std::set<TTestDay> takenDays;
     for (const TResultRecord& record : Results)
         takenDays.insert(TestDayOf(record));
