@@ -1,11 +1,15 @@
 #include "advice/RecommendUnit.h"
 
 #include <QChart>
+#include <QFileInfo>
 #include <QLegendMarker>
 #include <QPen>
+#include <QProgressDialog>
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <set>
 
 #include "advice/LinePoints.h"
 #include "app/Looks.h"
@@ -14,6 +18,8 @@
 #include "app/Words.h"
 #include "battery/Measure.h"
 #include "platform/rtl/SysUtils.h"
+#include "platform/vcl/Dialogs.h"
+#include "platform/vcl/OpenDialog.h"
 #include "platform/vcl/SaveDialog.h"
 
 TRecommendations* Recommendations = nullptr;
@@ -158,6 +164,195 @@ std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int ag
     return sql;
 }
 
+// ---- The import
+
+constexpr const char* kNotImported = "История не загружена.";
+constexpr const char* kImportCaption = "Загрузить историю";
+
+// A file of this many results shows its progress and can be cancelled; a shorter one is
+// written before a person could read the dialog.
+constexpr std::size_t kResultsWithProgress = 1000;
+
+// The norms of a test could not be read: the import stops, and the failure is told as the
+// database gave it.
+struct TNormsUnread {};
+
+TFieldValue WholeValue(long long number)
+{
+    TFieldValue value;
+    value.kind = TFieldValue::Kind::Integer;
+    value.integer = number;
+    return value;
+}
+
+TFieldValue RealValue(double number)
+{
+    TFieldValue value;
+    value.kind = TFieldValue::Kind::Real;
+    value.real = number;
+    return value;
+}
+
+TFieldValue TextValue(std::string text)
+{
+    TFieldValue value;
+    value.kind = TFieldValue::Kind::Text;
+    value.text = std::move(text);
+    return value;
+}
+
+// A test's results on one day: a day's records are one another's whatever their time.
+using TTestDay = std::pair<int, double>;
+
+TTestDay TestDayOf(const TResultRecord& record)
+{
+    return {record.TestId, std::trunc(record.Dt)};
+}
+
+// What the import writes, and what it tells of it.
+struct TImport {
+    std::vector<TBoundStatement> Statements;
+    std::size_t Added = 0;
+    std::size_t Kept = 0;  // the person's results kept in place of the file's
+};
+
+// Rows go into statements this many at a time: a round trip to a server for each would take
+// most of the import's time. Their values stay within what any SQLite binds in one statement.
+constexpr std::size_t kRowsPerStatement = 100;
+
+using TRows = std::vector<std::vector<TFieldValue>>;
+
+// `head` followed by `part` once for each of kRowsPerStatement rows, joined by `joint`, run for
+// every group of that many rows; a last, shorter group runs a statement of its own.
+std::vector<TBoundStatement> Grouped(const std::string& head, const std::string& part, const std::string& joint,
+                                     const TRows& rows)
+{
+    std::vector<TBoundStatement> statements;
+    std::size_t groupSize = 0;
+    for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+        const std::size_t count = std::min(kRowsPerStatement, rows.size() - first);
+        if (count != groupSize) {
+            std::string text = head;
+            for (std::size_t n = 0; n < count; ++n)
+                text += (n == 0 ? "" : joint) + part;
+            statements.push_back({std::move(text), {}});
+            groupSize = count;
+        }
+        std::vector<TFieldValue> values;
+        for (std::size_t n = first; n < first + count; ++n)
+            values.insert(values.end(), rows[n].begin(), rows[n].end());
+        statements.back().Rows.push_back(std::move(values));
+    }
+    return statements;
+}
+
+void Append(std::vector<TBoundStatement>& statements, std::vector<TBoundStatement> more)
+{
+    for (TBoundStatement& statement : more)
+        statements.push_back(std::move(statement));
+}
+
+// The person's results of the days the file replaces: of that test, at any time of the day.
+std::vector<TBoundStatement> ReplacedDays(long long user, const std::vector<TResultRecord>& replaced)
+{
+    TRows rows;
+    for (const TResultRecord& record : replaced) {
+        const double day = std::trunc(record.Dt);
+        rows.push_back({WholeValue(user), WholeValue(record.TestId), TextValue(IsoDateTime(day)),
+                        TextValue(IsoDateTime(day + 1))});
+    }
+    return Grouped("DELETE FROM TestResults WHERE ", "(UserID=? AND TestID=? AND Dt>=? AND Dt<?)", " OR ", rows);
+}
+
+// The records' rows, and the sit-up test marked as passed when they hold one of it: it counts as
+// passed while the person has a result of it. The sit-up rows name no Value, a column that a
+// database the further tests cannot use lacks.
+std::vector<TBoundStatement> Inserted(long long user, const std::vector<TResultRecord>& records)
+{
+    TRows sitUp, further;
+    for (const TResultRecord& record : records) {
+        if (AdvisedTest(record.TestId)->Entry)
+            further.push_back({WholeValue(record.TestId), WholeValue(user), WholeValue(record.Result),
+                               RealValue(record.Value), TextValue(IsoDateTime(record.Dt))});
+        else
+            sitUp.push_back({WholeValue(user), WholeValue(record.Result), TextValue(IsoDateTime(record.Dt))});
+    }
+    std::vector<TBoundStatement> statements;
+    if (!sitUp.empty())
+        statements.push_back({"UPDATE users SET Test1=1 WHERE id=?", {{WholeValue(user)}}});
+    Append(statements, Grouped("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES ", "(1, ?, ?, ?)", ", ",
+                               sitUp));
+    Append(statements, Grouped("INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES ",
+                               "(?, ?, ?, ?, ?)", ", ", further));
+    return statements;
+}
+
+// The file's records against the person's days that hold a result of their test already: the
+// person's kept and the file's passed over, or the person's replaced by the file's.
+TImport ImportOf(long long user, const std::vector<TResultRecord>& records, const std::set<TTestDay>& takenDays,
+                 bool keepExisting)
+{
+    std::vector<TResultRecord> fresh, clashing;
+    for (const TResultRecord& record : records)
+        (takenDays.contains(TestDayOf(record)) ? clashing : fresh).push_back(record);
+    if (keepExisting)
+        return {Inserted(user, fresh), fresh.size(), clashing.size()};
+    TImport import{ReplacedDays(user, clashing), records.size(), 0};
+    Append(import.Statements, Inserted(user, records));
+    return import;
+}
+
+// Whether any of the records is of a test other than the sit-up test.
+bool HoldsFurtherTests(const std::vector<TResultRecord>& records)
+{
+    return std::any_of(records.begin(), records.end(),
+                       [](const TResultRecord& record) { return AdvisedTest(record.TestId)->Entry.has_value(); });
+}
+
+bool KeepExisting(std::size_t clashes)
+{
+    return Application->MessageBox(
+               "В файле " + IntToStr(static_cast<long long>(clashes)) + " " +
+                   Plural(static_cast<double>(clashes), "результат", "результата", "результатов") +
+                   " за дни, когда у вас уже есть результат того же теста.\nОставить ваши прежние результаты?\n"
+                   "«Да» — оставить прежние, «Нет» — взять результаты из файла.",
+               kImportCaption, MB_YESNO) == IDYES;
+}
+
+std::string ImportSummary(const TImport& import)
+{
+    return "История загружена.\nЗагружено результатов: " + IntToStr(static_cast<long long>(import.Added)) +
+           ".\nОставлено прежних результатов: " + IntToStr(static_cast<long long>(import.Kept)) + ".";
+}
+
+enum class TWriteOutcome { Written, Cancelled, Failed };
+
+// Writes the statements in one transaction; an import of many results shows its progress and
+// can be cancelled, which writes nothing.
+TWriteOutcome WriteShowingProgress(QWidget* owner, const TImport& import)
+{
+    std::unique_ptr<QProgressDialog> progress;
+    if (import.Added >= kResultsWithProgress) {
+        progress = std::make_unique<QProgressDialog>(QStringLiteral("Загрузка истории…"), QStringLiteral("Отмена"),
+                                                     0, 0, owner);
+        progress->setWindowTitle(QString::fromUtf8(kImportCaption));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setMinimumDuration(0);
+        progress->setAutoReset(false);
+    }
+    const bool written =
+        Main->Query->ExecuteRowsInTransaction(import.Statements, [&](std::size_t done, std::size_t total) {
+            if (!progress)
+                return true;
+            progress->setMaximum(static_cast<int>(total));
+            progress->setValue(static_cast<int>(done));
+            return !progress->wasCanceled();
+        });
+    if (written)
+        return TWriteOutcome::Written;
+    return progress && progress->wasCanceled() ? TWriteOutcome::Cancelled : TWriteOutcome::Failed;
+}
+
 } // namespace
 
 TRecommendations::TRecommendations()
@@ -205,19 +400,26 @@ void TRecommendations::MakeColumn()
     Label_Score = MakeLabel(Panel1, 10, 158, "", TFont{.Height = 13, .Color = clDarkPurple});
     Label2 = MakeLabel(Panel1, 10, 200, "Ваши нормы:", kTealBold);
     constexpr int kNormsTop = 218;
-    const int saveTop = kClientHeight - 110;
+    const int saveTop = kClientHeight - 140;
     Label_Norms = MakeLabel(Panel1, 10, kNormsTop, "", kRegular);
     Label_Norms->SetAutoSize(false);
     Label_Norms->SetBounds(10, kNormsTop, kColumnWidth - 16, saveTop - 12 - kNormsTop);
     Label_Norms->setWordWrap(true);
     Label_Norms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
+    // The history's two buttons side by side in the column's width would not hold their captions:
+    // the import stands under the export, the exit apart below them.
+    const int loadTop = saveTop + 30;
     Save_shad = MakeShadow(Panel1, 9, saveTop + 3, 156, 22);
-    Exit_shad = MakeShadow(Panel1, 9, saveTop + 43, 156, 22);
+    Load_shad = MakeShadow(Panel1, 9, loadTop + 3, 156, 22);
+    Exit_shad = MakeShadow(Panel1, 9, saveTop + 73, 156, 22);
     MakePanelButton(Panel1, Panel_Save, SpeedButton_Save, 6, saveTop, 156, 22, "Сохранить историю…",
                     "glyph-save.png", blGlyphRight);
     SpeedButton_Save->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_SaveClick);
-    MakePanelButton(Panel1, Panel_Exit, SpeedButton_Exit, 6, saveTop + 40, 156, 22, " Выход",
+    MakePanelButton(Panel1, Panel_Load, SpeedButton_Load, 6, loadTop, 156, 22, "Загрузить историю…",
+                    "glyph-load.png", blGlyphRight);
+    SpeedButton_Load->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_LoadClick);
+    MakePanelButton(Panel1, Panel_Exit, SpeedButton_Exit, 6, saveTop + 70, 156, 22, " Выход",
                     "glyph-exit.png", blGlyphLeft);
     SpeedButton_Exit->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_ExitClick);
 }
@@ -317,13 +519,18 @@ void TRecommendations::FormShow(QObject*)
     unsigned short year = 0, month = 0, day = 0;
     DecodeDate(Now(), year, month, day);
     Age = year - Main->UserYear;
+    ShowResults();
+    AdviceText->setFocus();
+}
+
+void TRecommendations::ShowResults()
+{
     ReadResults();
     ReadNorms();
     ShowChart();
     ShowLatest();
     ShowNorms();
     ShowAdvice();
-    AdviceText->setFocus();
 }
 
 void TRecommendations::ReadResults()
@@ -514,6 +721,91 @@ void TRecommendations::SpeedButton_SaveClick(QObject*)
         ShowMessage("Не удалось сохранить историю в файл \"" + dialog.FileName +
                     "\".\nПроверьте, что папка существует и в неё можно записывать, и "
                     "попробуйте ещё раз.");
+}
+
+void TRecommendations::SpeedButton_LoadClick(QObject*)
+{
+    TOpenDialog dialog(this);
+    dialog.Title = kImportCaption;
+    dialog.Filter = "Таблицы CSV (*.csv);;Все файлы (*)";
+    if (!dialog.Execute())
+        return;
+    try {
+        const THistoryReading reading = ReadHistoryFile(dialog.FileName);
+        if (!reading.Refusal.empty())
+            ShowMessage(std::string(kNotImported) + "\n" + reading.Refusal);
+        else
+            ImportRecords(reading.Records);
+    } catch (const TNormsUnread&) {
+        Main->TellFailure(std::string(kNotImported) + " Попробуйте ещё раз.");
+    }
+}
+
+THistoryReading TRecommendations::ReadHistoryFile(const std::string& path) const
+{
+    const QFileInfo file(QString::fromStdString(path));
+    const std::string name = "«" + file.fileName().toStdString() + "»";
+    // Not read in at all: a file this large is no history, and may not fit in memory.
+    if (file.size() > static_cast<qint64>(kHistoryMostBytes))
+        return {{}, "Файл " + name + " слишком велик для истории результатов. Выберите файл, сохранённый "
+                                      "кнопкой «Сохранить историю…»."};
+    std::string bytes;
+    try {
+        bytes = ReadFileBytes(path);
+    } catch (const Exception&) {
+        return {{}, "Не удалось прочитать файл " + name + ". Проверьте, что он есть и его можно открыть, и "
+                                                           "попробуйте ещё раз."};
+    }
+    return ReadHistoryCsv(bytes, [this](const TAdvisedTest& test, int year) { return NormsInYear(test, year); });
+}
+
+std::optional<::TNorms> TRecommendations::NormsInYear(const TAdvisedTest& test, int year) const
+{
+    TSQLQuery* query = Main->Query;
+    if (!query->Select(NormsStatement({&test}, year - Main->UserYear, Main->UserSex)))
+        throw TNormsUnread{};
+    std::optional<::TNorms> norms;
+    if (!query->Eof())
+        norms = ::TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
+    query->CloseQuery();
+    return norms;
+}
+
+void TRecommendations::ImportRecords(const std::vector<TResultRecord>& records)
+{
+    if (records.empty()) {
+        ShowMessage(std::string(kNotImported) + "\nВ файле нет ни одного результата.");
+        return;
+    }
+    if (!Main->FurtherTestsUnavailable.empty() && HoldsFurtherTests(records)) {
+        ShowMessage(std::string(kNotImported) + "\nВ этой базе данных сейчас можно хранить только результаты "
+                    "сит-ап теста: " + Main->FurtherTestsUnavailable + ".");
+        return;
+    }
+    // The days as they are now, another seat's results of them included, shown as the person is
+    // asked about them.
+    ShowResults();
+    std::set<TTestDay> takenDays;
+    for (const TResultRecord& record : Results)
+        takenDays.insert(TestDayOf(record));
+    const std::size_t clashes = std::count_if(records.begin(), records.end(), [&](const TResultRecord& record) {
+        return takenDays.contains(TestDayOf(record));
+    });
+    const TImport import =
+        ImportOf(std::stoll(Main->UserID), records, takenDays, clashes > 0 && KeepExisting(clashes));
+    switch (WriteShowingProgress(this, import)) {
+    case TWriteOutcome::Cancelled:
+        ShowMessage(std::string(kNotImported) + "\nЗагрузка отменена, ни один результат из файла не записан.");
+        return;
+    case TWriteOutcome::Failed:
+        Main->TellFailure(std::string(kNotImported) + " Ни один результат из файла не записан, попробуйте ещё раз.");
+        return;
+    case TWriteOutcome::Written:
+        break;
+    }
+    ShowResults();
+    Main->ShowStatus();
+    ShowMessage(ImportSummary(import));
 }
 
 void TRecommendations::SpeedButton_ExitClick(QObject*)

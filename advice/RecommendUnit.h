@@ -1,8 +1,8 @@
 #pragma once
 // The recommendations window: the current user's scores of every test over time as a chart with
 // the 0 % and 100 % lines, for each test advice chosen by its latest score with a weekly plan,
-// the norms of every test for the person's age and sex in numbers, and the export of the whole
-// history to a CSV file.
+// the norms of every test for the person's age and sex in numbers, the export of the whole
+// history to a CSV file and the import of such a file into the person's results.
 //
 // Made the first time it is asked for, not at start, and kept for later shows; everything it
 // shows is read afresh on every show.
@@ -18,6 +18,7 @@
 #include <QValueAxis>
 
 #include "advice/HistoryFile.h"
+#include "advice/HistoryImport.h"
 #include "advice/LinePoints.h"
 #include "advice/TestAdvice.h"
 #include "platform/vcl/Buttons.h"
@@ -39,6 +40,9 @@ public:
     TLabel* Save_shad;
     TPanel* Panel_Save;
     TSpeedButton* SpeedButton_Save;
+    TLabel* Load_shad;
+    TPanel* Panel_Load;
+    TSpeedButton* SpeedButton_Load;
     TLabel* Exit_shad;
     TPanel* Panel_Exit;
     TSpeedButton* SpeedButton_Exit;
@@ -57,6 +61,7 @@ public:
 
     void FormShow(QObject* Sender);
     void SpeedButton_SaveClick(QObject* Sender);
+    void SpeedButton_LoadClick(QObject* Sender);
     void SpeedButton_ExitClick(QObject* Sender);
 
 private:
@@ -69,6 +74,8 @@ private:
     void MakeColumn();
     void MakeChart();
     void MakeAdviceText();
+    // Reads everything afresh and shows it.
+    void ShowResults();
     void ReadResults();
     void ReadNorms();
     void ShowChart();
@@ -90,6 +97,13 @@ private:
     // The tests this database holds: all of them, or the sit-up test alone in a database the
     // further tests cannot use.
     std::vector<const TAdvisedTest*> ShownTests() const;
+
+    // The file's records checked against the norms of the person's age in each result's year.
+    THistoryReading ReadHistoryFile(const std::string& path) const;
+    std::optional<::TNorms> NormsInYear(const TAdvisedTest& test, int year) const;
+    // Writes the records into the person's results, asking first what to do with a day that
+    // holds a result of the test already, and tells what came of it.
+    void ImportRecords(const std::vector<TResultRecord>& records);
 
     // Read on each show: every result, oldest first (a day's by test), and each test's norms
     // and latest result by its place in AdvisedTests().

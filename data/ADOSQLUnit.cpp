@@ -1,5 +1,7 @@
 #include "data/ADOSQLUnit.h"
 
+#include <optional>
+
 #include "data/DailyCopy.h"
 #include "data/Schema.h"
 
@@ -247,17 +249,23 @@ int TADOSQL::Execute(const std::string& text)
     return result;
 }
 
-int TADOSQL::ExecuteInTransaction(const std::vector<std::string>& statements)
+template <class Result, class Step>
+Result TADOSQL::InTransaction(Step step, Result failed)
 {
     if (CurrentQuery == nullptr) {
         LogError(kNotConnected);
         NoteFailure(kNotConnected);
-        return -1;
+        return failed;
     }
+    // On a query of its own, as Execute runs, so that the log names the statement that failed.
     ParkQuery();
-    int changed = -1;
+    std::optional<Result> result;
     try {
-        changed = RunInTransaction(statements);
+        DBConnection->BeginTrans();
+        if (const std::optional<Result> done = step()) {
+            DBConnection->CommitTrans();
+            result = done;
+        }
         NoteSuccess();
     } catch (const Exception& error) {
         LogError(error.Message());
@@ -266,29 +274,61 @@ int TADOSQL::ExecuteInTransaction(const std::vector<std::string>& statements)
         LogError("Unknown error");
         NoteFailure(kUnknownFailure);
     }
+    if (!result)
+        RollBackQuietly();
     ResumeQuery();
-    return changed;
+    return result.value_or(failed);
 }
 
-int TADOSQL::RunInTransaction(const std::vector<std::string>& statements)
+int TADOSQL::ExecuteInTransaction(const std::vector<std::string>& statements)
 {
-    DBConnection->BeginTrans();
+    return InTransaction(
+        [&]() -> std::optional<int> {
+            int changed = 0;
+            for (const std::string& text : statements) {
+                SetSQL(text);
+                changed += CurrentQuery->ExecSQL();
+            }
+            return changed;
+        },
+        -1);
+}
+
+bool TADOSQL::ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements, const TRowsProgress& progress)
+{
+    return InTransaction(
+        [&]() -> std::optional<bool> {
+            if (!RunRows(statements, progress))
+                return std::nullopt;
+            return true;
+        },
+        false);
+}
+
+bool TADOSQL::RunRows(const std::vector<TBoundStatement>& statements, const TRowsProgress& progress)
+{
+    std::size_t total = 0;
+    for (const TBoundStatement& statement : statements)
+        total += statement.Rows.size();
+    std::size_t done = 0;
+    for (const TBoundStatement& statement : statements) {
+        SetSQL(statement.Text);
+        for (const std::vector<TFieldValue>& row : statement.Rows) {
+            DBConnection->Execute(statement.Text, row);
+            if (!progress(++done, total))
+                return false;
+        }
+    }
+    return true;
+}
+
+void TADOSQL::RollBackQuietly()
+{
     try {
-        int changed = 0;
-        for (const std::string& text : statements) {
-            SetSQL(text);
-            changed += CurrentQuery->ExecSQL();
-        }
-        DBConnection->CommitTrans();
-        return changed;
+        DBConnection->RollbackTrans();
     } catch (...) {
-        // The statement that failed stays the query's text, for the log.
-        try {
-            DBConnection->RollbackTrans();
-        } catch (...) {
-            // A transaction the database already ended has nothing left to take back.
-        }
-        throw;
+        // The failure that ended the transaction has been logged; a connection that broke with
+        // it has nothing left to roll back.
     }
 }
 

@@ -48,6 +48,8 @@ public:
     int FieldCount() override;
     void CloseQuery() override;
     int ExecuteInTransaction(const std::vector<std::string>& statements) override;
+    bool ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements,
+                                  const TRowsProgress& progress) override;
 
     // Why the database can only be read ("" when it can be written, or is not connected).
     std::string ReadOnlyReason() const { return DBConnection ? DBConnection->ReadOnlyReason() : ""; }
@@ -74,10 +76,17 @@ private:
     // Closes the connection and raises naming the database when `version` is later than this
     // program's.
     void RefuseLaterVersion(int version);
+    // Runs the rows of every statement on the open transaction; false once `progress` says stop.
+    bool RunRows(const std::vector<TBoundStatement>& statements, const TRowsProgress& progress);
+    // Ends a transaction that failed or was stopped, if the failure did not end it already.
+    void RollBackQuietly();
     void ParkQuery();
     void ResumeQuery();
-    // Runs the statements on the current query inside a transaction it begins and commits.
-    int RunInTransaction(const std::vector<std::string>& statements);
+    // Runs `step` in a transaction of its own on a query of its own, committed when the step
+    // gives a result and rolled back when it gives none or fails; a failure is logged and noted
+    // for the person, and answered with `failed`.
+    template <class Result, class Step>
+    Result InTransaction(Step step, Result failed);
     // The current query; raises EDatabaseError when Connect never made one.
     TADOQuery& Query();
     TField& Field(const std::string& name);

@@ -4,9 +4,12 @@
 // windows: they are appended to SQLError.log beside the executable and answered with a failure
 // value (false, -1, -1).
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/ado/ADODB.h"
 #include "platform/rtl/Classes.h"
 #include "platform/rtl/DateUtils.h"
 
@@ -22,6 +25,16 @@ class TSQLTemplateList : public TList {
 public:
     void FreeTemplates();
 };
+
+// A statement that returns no rows, run once for each row of values: each `?` of it stands for
+// the next value of the row, handed to the database apart from the text.
+struct TBoundStatement {
+    std::string Text;
+    std::vector<std::vector<TFieldValue>> Rows;
+};
+
+// Told the rows run so far and the rows of every statement; answers whether to go on.
+using TRowsProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 class TSQLQuery {
 public:
@@ -58,6 +71,11 @@ public:
     // one fails. A failure is logged as Execute logs it. Returns the rows the statements
     // changed together, or -1.
     virtual int ExecuteInTransaction(const std::vector<std::string>& statements) = 0;
+    // Runs the statements in order, each for every one of its rows, in one transaction: true once
+    // all of them are written. A failure is logged as Execute logs it and writes nothing; so does
+    // `progress` answering false (asked after every row), which is no failure.
+    virtual bool ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements,
+                                          const TRowsProgress& progress) = 0;
 
     const std::string& GetLastError() const { return LastError; }
 

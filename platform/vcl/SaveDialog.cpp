@@ -15,18 +15,22 @@ std::optional<std::string> ShowDesktopSaveDialog(const vcl::SaveFileRequest& req
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDefaultSuffix(QString::fromStdString(request.DefaultExt));
-    // Qt's own dialog speaks English unless told otherwise; a desktop's dialog has its own texts.
-    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
-    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
-    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
-    dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Сохранить"));
-    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+    vcl::SetRussianLabels(dialog, "Сохранить");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst().toStdString();
 }
 
 } // namespace
+
+void vcl::SetRussianLabels(QFileDialog& dialog, const char* accept)
+{
+    dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("Папка:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Имя файла:"));
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Тип файла:"));
+    dialog.setLabelText(QFileDialog::Accept, QString::fromUtf8(accept));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("Отмена"));
+}
 
 std::function<std::optional<std::string>(const vcl::SaveFileRequest&)> vcl::ChooseSaveFile =
     ShowDesktopSaveDialog;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+class QFileDialog;
 class QWidget;
 
 namespace vcl {
@@ -22,6 +23,10 @@ struct SaveFileRequest {
 
 // The path chosen, or nothing when the person cancels. Tests replace it.
 extern std::function<std::optional<std::string>(const SaveFileRequest&)> ChooseSaveFile;
+
+// Gives Qt's own file dialog, which speaks English unless told otherwise, the program's Russian
+// labels, `accept` on the button that takes the file. A desktop's dialog has its own texts.
+void SetRussianLabels(QFileDialog& dialog, const char* accept);
 
 } // namespace vcl
 

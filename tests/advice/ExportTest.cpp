@@ -34,17 +34,7 @@ protected:
     void SetUp() override
     {
         RecommendTest::SetUp();
-        savedChooser_ = vcl::ChooseSaveFile;
-        vcl::ChooseSaveFile = [this](const vcl::SaveFileRequest& request) {
-            requests_.push_back(request);
-            return answer_;
-        };
         fs::create_directories(Out());
-    }
-    void TearDown() override
-    {
-        vcl::ChooseSaveFile = savedChooser_;
-        RecommendTest::TearDown();
     }
 
     void AddHistory()
@@ -57,7 +47,7 @@ protected:
     // Clicks "Сохранить историю…" with the dialog answering `answer`.
     void Save(std::optional<std::string> answer)
     {
-        answer_ = std::move(answer);
+        dialog_.Answer = std::move(answer);
         InRecommendations([](TRecommendations& window) { Click(window.SpeedButton_Save); });
     }
     std::string Out(const std::string& name = "") const { return folder_.Path("out/" + name); }
@@ -73,11 +63,7 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
-    std::optional<std::string> answer_;
-    std::vector<vcl::SaveFileRequest> requests_;
-
-private:
-    std::function<std::optional<std::string>(const vcl::SaveFileRequest&)> savedChooser_;
+    DialogAnswer<vcl::SaveFileRequest> dialog_{vcl::ChooseSaveFile};
 };
 
 const char* const kHistoryCsv =
@@ -94,8 +80,8 @@ TEST_F(ExportTest, TheResultsAreWrittenOldestFirstWithAHeaderAndIsoDates)
     EXPECT_THAT(Entries(Out()), ElementsAre("история.csv")) << "no temporary file is left";
     EXPECT_THAT(Messages().Take(), IsEmpty());
 
-    ASSERT_EQ(requests_.size(), 1u);
-    const vcl::SaveFileRequest& request = requests_[0];
+    ASSERT_EQ(dialog_.Requests.size(), 1u);
+    const vcl::SaveFileRequest& request = dialog_.Requests[0];
     EXPECT_EQ(request.Owner, Recommendations);
     EXPECT_EQ(request.Title, "Сохранить историю");
     EXPECT_THAT(request.Filter, HasSubstr("(*.csv)"));
@@ -139,7 +125,7 @@ TEST_F(ExportTest, TenThousandResultsOfEveryTestAreShownDrawnAndSavedQuickly)
                                                return std::to_string(test) + ", 7, " + std::to_string(n % 150 - 20) +
                                                       ", " + value + ", " + day;
                                            }));
-    answer_ = Out("history.csv");
+    dialog_.Answer = Out("history.csv");
     QElapsedTimer clock;
     qint64 shown = 0, drawn = 0, saved = 0;
     Driver().Expect<TRecommendations>([&](TRecommendations& window) {
@@ -198,7 +184,7 @@ TEST_F(ExportTest, TheHistoryCanBeSavedWithTheKeyboardAlone)
 {
     using namespace keyboard;
     AddHistory();
-    answer_ = Out("history.csv");
+    dialog_.Answer = Out("history.csv");
     Activate(Main);
     TabTo("Рекомендации");
     Driver().Expect<TRecommendations>([](TRecommendations& window) {
@@ -206,7 +192,7 @@ TEST_F(ExportTest, TheHistoryCanBeSavedWithTheKeyboardAlone)
         std::vector<std::string> stops;
         for (QWidget* stop : TabStops())
             stops.push_back(NameOf(stop));
-        EXPECT_THAT(stops, ElementsAre("Советы и план на неделю", "Сохранить историю…", "Выход"));
+        EXPECT_THAT(stops, ElementsAre("Советы и план на неделю", "Сохранить историю…", "Загрузить историю…", "Выход"));
         EXPECT_EQ(NameOf(window.Chart), "График результатов тестов");
         TabTo("Сохранить историю…");
         Press("\r");
@@ -251,7 +237,7 @@ TEST_F(ExportTest, ACancelledDialogWritesNothing)
 {
     AddHistory();
     Save(std::nullopt);
-    EXPECT_EQ(requests_.size(), 1u);
+    EXPECT_EQ(dialog_.Requests.size(), 1u);
     EXPECT_THAT(Entries(Out()), IsEmpty());
     EXPECT_THAT(Messages().Take(), IsEmpty());
 }
@@ -260,7 +246,7 @@ TEST_F(ExportTest, WithoutResultsThereIsNothingToSave)
 {
     AddResult(8, "2006-02-25", 90);
     Save(Out("history.csv"));
-    EXPECT_THAT(requests_, IsEmpty()) << "no dialog";
+    EXPECT_THAT(dialog_.Requests, IsEmpty()) << "no dialog";
     EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Сохранять пока нечего: результатов ещё нет.")));
     EXPECT_THAT(Entries(Out()), IsEmpty());
 }
@@ -278,8 +264,8 @@ TEST_P(ProposedNameTest, HoldsTheUsersNameAndTheDayAsAFileNameCan)
     AddHistory();
     Main->UserName = GetParam().user;
     Save(std::nullopt);
-    ASSERT_EQ(requests_.size(), 1u);
-    EXPECT_EQ(requests_[0].FileName, GetParam().file);
+    ASSERT_EQ(dialog_.Requests.size(), 1u);
+    EXPECT_EQ(dialog_.Requests[0].FileName, GetParam().file);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ProposedNameTest, ::testing::Values(

@@ -14,6 +14,30 @@
 #include "advice/RecommendUnit.h"
 #include "tests/common/WindowsFixture.h"
 
+// While it lives, a file dialog's seam answers `Answer` and keeps every request it is given.
+template <class Request>
+class DialogAnswer {
+public:
+    using Seam = std::function<std::optional<std::string>(const Request&)>;
+    explicit DialogAnswer(Seam& seam) : seam_(seam), saved_(seam)
+    {
+        seam = [this](const Request& request) {
+            Requests.push_back(request);
+            return Answer;
+        };
+    }
+    ~DialogAnswer() { seam_ = saved_; }
+    DialogAnswer(const DialogAnswer&) = delete;
+    DialogAnswer& operator=(const DialogAnswer&) = delete;
+
+    std::optional<std::string> Answer;
+    std::vector<Request> Requests;
+
+private:
+    Seam& seam_;
+    Seam saved_;
+};
+
 // The moment a day and time as the database writes them ("2006-03-05", "2006-03-05 18:30:00")
 // stand for where the test runs, as the chart's time axis counts it.
 qint64 MomentOf(const std::string& stored);

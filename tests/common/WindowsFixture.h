@@ -53,6 +53,13 @@ public:
     double FieldAsFloat(const std::string& name) override { return inner_->FieldAsFloat(name); }
     int FieldCount() override { return inner_->FieldCount(); }
     void CloseQuery() override { inner_->CloseQuery(); }
+    bool ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements,
+                                  const TRowsProgress& progress) override
+    {
+        for (const TBoundStatement& statement : statements)
+            Statements.push_back(statement.Text);
+        return inner_->ExecuteRowsInTransaction(statements, progress);
+    }
     std::string FailureWords() const override { return inner_->FailureWords(); }
     void NoteFailureTold() override { inner_->NoteFailureTold(); }
     bool FailureTold() const override { return inner_->FailureTold(); }
