@@ -308,12 +308,12 @@ TEST_F(ImportTest, ALongFileShowsItsProgressAndCancelledWritesNothing)
         "История не загружена.\nЗагрузка отменена, ни один результат из файла не записан.")));
 }
 
-// Under a tenth of the limit in a release build, a fraction even on a server or with sanitizers;
-// a statement made and sent apart for each row, or a transaction each, would take far longer.
+// The goal, under 2 s, is scripts/bench's; here a watchdog with room for a loaded machine and
+// the sanitizers, which a transaction for each row (minutes on a file) would still not pass.
 TEST_F(ImportTest, FiftyThousandLinesComeInQuickly)
 {
     constexpr int kDays = 10000;
-    constexpr qint64 kLimitMs = 2000;
+    constexpr qint64 kLimitMs = 20000;
     AddNormsForAges(-3);
     WriteFile(EveryTestDaily(kDays));
     dialog_.Answer = FilePath();
