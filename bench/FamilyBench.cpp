@@ -1,13 +1,16 @@
 // A user with 10,000 results of each of the five tests: the main window's refresh of all five
 // rows against its statements sent through the engine, every test's history window against its
 // statement read through the engine, and the test windows and the recommendations shown. The
-// bare statements of the histories are measured too, for the record. bench_family has the
-// database in the installation's file; bench_family_server on a server of its own, over its Unix
-// socket, named by the database setting as every seat of a shared installation names it.
+// bare statements of the histories are measured too, for the record. Then the changes a person
+// makes to the records: a result removed from each history, and every window that shows it
+// refreshed. bench_family has the database in the installation's file; bench_family_server on a
+// server of its own, over its Unix socket, named by the database setting as every seat of a
+// shared installation names it.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QKeyEvent>
 
 #include <functional>
 #include <string>
@@ -21,6 +24,7 @@
 #include "battery/TestTable.h"
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
+#include "platform/vcl/Dialogs.h"
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 
@@ -148,6 +152,100 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
     return goals;
 }
 
+// The question of a removal answered Yes; any other box stops the binary, as every box does here.
+class YesToRemovals : public vcl::MessageBoxes {
+public:
+    int Show(const vcl::MessageRequest& request) override
+    {
+        if (request.Caption != "Удаление результата")
+            bench::Stop("message box \"" + request.Text + "\"");
+        return IDYES;
+    }
+};
+
+// The windows of one test that show its results, and how a person opens them.
+struct TestWindows {
+    std::function<void()> show;  // the test window, shown from the main window
+    TSpeedButton* historyButton;
+    TForm* history;
+    TStringGrid* historyGrid;
+    std::string putBack;  // the statement that stores the newest result again
+};
+
+void PressDelete(QWidget& target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &press);
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &release);
+}
+
+// One removal as a person makes it: in the test window, the history opened with its button;
+// there, once drawn, the selected result (the newest) removed with Delete and the question
+// answered Yes, the history drawn again and left, which shows the test window's status again;
+// the test window drawn and left, which refreshes the main window. The clock runs from the
+// Delete to the main window's refresh. The result is stored again afterwards, untimed, so that
+// every round removes one of 10,000; storing it meets the table's key unless it was removed.
+void RemoveTheNewestResult(const TestWindows& windows, bench::RoundClock& clock)
+{
+    vcl::ModalShowHook = [&windows, &clock](TForm& form) {
+        QCoreApplication::processEvents();
+        if (&form == windows.history) {
+            clock.Start();
+            PressDelete(*windows.historyGrid);
+        } else {
+            windows.historyButton->Click();
+        }
+        QCoreApplication::processEvents();
+        form.ModalResult = mrOk;
+    };
+    windows.show();
+    clock.Stop();
+    LeaveEveryModalShowOnceDrawn();
+    if (Main->Query->Execute(windows.putBack) < 0)
+        bench::Stop("the removed result could not be stored again: \"" + windows.putBack + "\"");
+}
+
+TestWindows SitUpWindows()
+{
+    return {[] { SitUp->ShowModal(); }, SitUp->SpeedButton_History, Test1History, Test1History->HistoryList,
+            bench::ResultsOfTest(1, 1, false)};
+}
+
+TestWindows FurtherTestWindows(const TTestInfo& test)
+{
+    return {[&test] { TestForm->ShowTest(test); }, TestForm->SpeedButton_History, TestHistory,
+            TestHistory->HistoryList, bench::ResultsOfTest(test.Id, 1, true)};
+}
+
+// The changes a person makes to the records, each timed with the refresh of every window that
+// shows it. A change is written to the database and waits for it to reach the disk, which the
+// process's CPU time would leave out: these are timed by the wall clock, over the file too.
+std::vector<bench::Goal> MeasureTheRecordChanges(const Location& at)
+{
+    // From here on, for the whole run.
+    static YesToRemovals boxes;
+    vcl::SetMessageBoxes(&boxes);
+    struct Removal {
+        std::string key;
+        std::string label;
+        TestWindows windows;
+    };
+    std::vector<Removal> removals = {{"SitUp", "Sit-up", SitUpWindows()}};
+    for (const TTestInfo& test : FurtherTests())
+        removals.push_back({test.Key, test.Key, FurtherTestWindows(test)});
+    std::vector<bench::Goal> goals;
+    for (const Removal& removal : removals) {
+        const std::string name = at.key + removal.key + "Removal";
+        bench::MeasurePart(
+            name, [windows = removal.windows](bench::RoundClock& clock) { RemoveTheNewestResult(windows, clock); },
+            bench::Timing::WallClock);
+        goals.push_back(bench::TimeLimit(at.label + removal.label + " result removed of 10,000, windows refreshed",
+                                         name, 100));
+    }
+    return goals;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -157,6 +255,12 @@ int main(int argc, char** argv)
     LeaveEveryModalShowOnceDrawn();
     Application->CreateForm(TestForm);
     Application->CreateForm(TestHistory);
+    // The program makes the recommendations only to show them at once: made and never shown, the
+    // window's chart cannot be laid out (its lines have no points yet).
     Application->CreateForm(Recommendations);
-    return bench::RunAndCheck(argc, argv, MeasureTheWindows(kLocation));
+    Recommendations->ShowModal();
+    std::vector<bench::Goal> goals = MeasureTheWindows(kLocation);
+    for (bench::Goal& goal : MeasureTheRecordChanges(kLocation))
+        goals.push_back(std::move(goal));
+    return bench::RunAndCheck(argc, argv, goals);
 }

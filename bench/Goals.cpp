@@ -142,6 +142,59 @@ std::vector<char*> WithDefaults(int argc, char** argv)
     return args;
 }
 
+// A round's clock over the benchmark's timer, which runs when the round begins and must run
+// again when it ends.
+class PartClock final : public RoundClock {
+public:
+    explicit PartClock(benchmark::State& state) : state_(state) { state_.PauseTiming(); }
+
+    void Start() override
+    {
+        if (phase_ != Phase::Before)
+            return Misuse();
+        state_.ResumeTiming();
+        phase_ = Phase::Running;
+    }
+
+    void Stop() override
+    {
+        if (phase_ != Phase::Running)
+            return Misuse();
+        state_.PauseTiming();
+        phase_ = Phase::Stopped;
+    }
+
+    // Leaves the timer running; false when the round did not time one part.
+    bool Finish()
+    {
+        if (phase_ != Phase::Running)
+            state_.ResumeTiming();
+        return phase_ == Phase::Stopped;
+    }
+
+private:
+    enum class Phase { Before, Running, Stopped, Misused };
+
+    void Misuse()
+    {
+        if (phase_ == Phase::Running)
+            state_.PauseTiming();
+        phase_ = Phase::Misused;
+    }
+
+    benchmark::State& state_;
+    Phase phase_ = Phase::Before;
+};
+
+// Registers a benchmark timed in milliseconds, by the timing given.
+void Register(const std::string& name, Timing timing, std::function<void(benchmark::State&)> rounds)
+{
+    benchmark::internal::Benchmark* registered = benchmark::RegisterBenchmark(name.c_str(), std::move(rounds));
+    registered->Unit(benchmark::kMillisecond);
+    if (timing == Timing::WallClock)
+        registered->UseRealTime();
+}
+
 } // namespace
 
 Goal Ratio(std::string figure, std::string subject, std::string floor, double most)
@@ -173,14 +226,24 @@ void KeepFreedMemory()
 
 void Measure(const std::string& name, std::function<void()> work, Timing timing)
 {
-    benchmark::internal::Benchmark* registered =
-        benchmark::RegisterBenchmark(name.c_str(), [work = std::move(work)](benchmark::State& state) {
-            for (auto _ : state)
-                work();
-        });
-    registered->Unit(benchmark::kMillisecond);
-    if (timing == Timing::WallClock)
-        registered->UseRealTime();
+    Register(name, timing, [work = std::move(work)](benchmark::State& state) {
+        for (auto _ : state)
+            work();
+    });
+}
+
+void MeasurePart(const std::string& name, std::function<void(RoundClock&)> round, Timing timing)
+{
+    Register(name, timing, [round = std::move(round)](benchmark::State& state) {
+        for (auto _ : state) {
+            PartClock clock(state);
+            round(clock);
+            if (!clock.Finish()) {
+                state.SkipWithError("a round did not start and stop its clock once");
+                break;
+            }
+        }
+    });
 }
 
 int RunAndCheck(int argc, char** argv, const std::vector<Goal>& goals)

@@ -41,6 +41,22 @@ enum class Timing { Cpu, WallClock };
 // Registers a benchmark that times `work`, in milliseconds.
 void Measure(const std::string& name, std::function<void()> work, Timing timing = Timing::Cpu);
 
+// The clock of a round that sets up, or puts back, what its measured part needs around it: only
+// what lies between Start() and Stop() is timed.
+class RoundClock {
+public:
+    virtual void Start() = 0;
+    virtual void Stop() = 0;
+
+protected:
+    ~RoundClock() = default;
+};
+
+// Registers a benchmark that times, in milliseconds, the part of each `round` between its
+// clock's Start() and Stop(), each called once and in this order; a round that does otherwise
+// leaves the benchmark unmeasured.
+void MeasurePart(const std::string& name, std::function<void(RoundClock&)> round, Timing timing = Timing::Cpu);
+
 // Runs the benchmarks registered in this binary (the usual --benchmark_* flags apply), then
 // prints the goals. Returns 0 when every goal holds, 1 when one is missed, 2 when a figure
 // could not be measured.

@@ -27,9 +27,17 @@ public:
     int Show(const vcl::MessageRequest& request) override { Stop("message box \"" + request.Text + "\""); }
 };
 
+// A modal show raises its window over the one below it, for desktops without a window manager;
+// the headless platform the benchmarks run on stacks nothing and says so at every show, which
+// changes nothing the windows do.
+bool IsHeadlessStacking(const QString& message)
+{
+    return message == QLatin1String("This plugin does not support raise()");
+}
+
 void StopOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg)
+    if (type != QtDebugMsg && type != QtInfoMsg && !IsHeadlessStacking(message))
         Stop("Qt: " + message.toStdString());
 }
 

@@ -44,4 +44,25 @@ std::vector<RawValue> RawDatabase::ReadRows(const std::string& sql)
     return values;
 }
 
+void BackUpFile(const std::string& source, const std::string& target)
+{
+    sqlite3* from = nullptr;
+    sqlite3* to = nullptr;
+    int rc = sqlite3_open_v2(source.c_str(), &from, SQLITE_OPEN_READONLY, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_open_v2(target.c_str(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_backup* backup = rc == SQLITE_OK ? sqlite3_backup_init(to, "main", from, "main") : nullptr;
+    if (backup != nullptr) {
+        const int stepped = sqlite3_backup_step(backup, -1);
+        const int finished = sqlite3_backup_finish(backup);
+        rc = stepped == SQLITE_DONE ? finished : stepped;
+    } else if (rc == SQLITE_OK) {
+        rc = sqlite3_errcode(to);
+    }
+    sqlite3_close(to);
+    sqlite3_close(from);
+    if (rc != SQLITE_OK)
+        throw std::runtime_error(source + " -> " + target + ": " + sqlite3_errstr(rc));
+}
+
 } // namespace bench

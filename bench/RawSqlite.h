@@ -26,4 +26,8 @@ private:
     sqlite3* db_ = nullptr;
 };
 
+// Copies the database file `source` into a new file `target` with SQLite's online backup, in
+// one step, the plainest way: both opened, every page copied, both closed.
+void BackUpFile(const std::string& source, const std::string& target);
+
 } // namespace bench
