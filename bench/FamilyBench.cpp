@@ -3,20 +3,24 @@
 // statement read through the engine, and the test windows and the recommendations shown. The
 // bare statements of the histories are measured too, for the record. Then the changes a person
 // makes to the records: a result removed from each history, and every window that shows it
-// refreshed. bench_family has the database in the installation's file; bench_family_server on a
-// server of its own, over its Unix socket, named by the database setting as every seat of a
-// shared installation names it.
+// refreshed; and another person's history of 50,000 results imported. bench_family has the
+// database in the installation's file; bench_family_server on a server of its own, over its Unix
+// socket, named by the database setting as every seat of a shared installation names it.
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QKeyEvent>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "advice/HistoryFile.h"
 #include "advice/RecommendUnit.h"
 #include "app/MainUnit.h"
 #include "battery/HistoryFormUnit.h"
@@ -25,6 +29,7 @@
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
 #include "platform/vcl/Dialogs.h"
+#include "platform/vcl/OpenDialog.h"
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
 
@@ -152,12 +157,13 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
     return goals;
 }
 
-// The question of a removal answered Yes; any other box stops the binary, as every box does here.
+// The question of a removal answered Yes, and the words that an import came in taken; any other
+// box stops the binary, as every box does here.
 class YesToRemovals : public vcl::MessageBoxes {
 public:
     int Show(const vcl::MessageRequest& request) override
     {
-        if (request.Caption != "Удаление результата")
+        if (request.Caption != "Удаление результата" && !request.Text.starts_with("История загружена."))
             bench::Stop("message box \"" + request.Text + "\"");
         return IDYES;
     }
@@ -221,6 +227,87 @@ TestWindows FurtherTestWindows(const TTestInfo& test)
 // The changes a person makes to the records, each timed with the refresh of every window that
 // shows it. A change is written to the database and waits for it to reach the disk, which the
 // process's CPU time would leave out: these are timed by the wall clock, over the file too.
+// Another person, born long enough before the results' days that the norms of every one of them
+// are known, whose history an import brings in.
+constexpr const char* kImporterId = "8";
+constexpr int kImporterYear = 1930;
+constexpr int kImportedDays = 10000;
+
+// Every test on each of the days before the benchmarks' today, as another installation saves it.
+std::string ImportFile()
+{
+    std::vector<TResultRecord> records;
+    for (int day = 0; day < kImportedDays; ++day) {
+        const TDateTime dt = EncodeDate(2006, 3, 5) - day;
+        records.push_back({dt, 1, day % 120 - 10, 0});
+        records.push_back({dt, 2, 0, static_cast<double>(day % 40)});
+        records.push_back({dt, 3, 0, static_cast<double>(day % 50 + 5)});
+        records.push_back({dt, 4, 0, day % 300 / 10.0});
+        records.push_back({dt, 5, 0, day % 150 / 10.0});
+    }
+    const std::string path = QDir::temp().filePath("tavex-bench-import.csv").toStdString();
+    if (!WriteFileSafely(path, HistoryCsv(records)))
+        bench::Stop("the history to import could not be written to " + path);
+    return path;
+}
+
+// The import as a person makes it: in the recommendations window, "Загрузить историю…", the file
+// chosen, its 50,000 results checked, scored, written in one transaction and shown. The clock runs
+// from the button to the window's refresh; the results go again afterwards, untimed.
+void ImportAHistory(const std::string& file, bench::RoundClock& clock)
+{
+    // The window reads the current person's details as the main window holds them.
+    const auto user = std::make_tuple(Main->UserID, Main->UserName, Main->UserYear, Main->UserSex);
+    std::tie(Main->UserID, Main->UserName, Main->UserYear, Main->UserSex) =
+        std::make_tuple(std::string(kImporterId), std::string("Анна"), kImporterYear, 0);
+    vcl::ChooseOpenFile = [&file](const vcl::OpenFileRequest&) { return std::optional<std::string>(file); };
+    vcl::ModalShowHook = [&clock](TForm& form) {
+        QCoreApplication::processEvents();
+        if (&form == Recommendations) {
+            clock.Start();
+            Recommendations->SpeedButton_Load->Click();
+            clock.Stop();
+        }
+        form.ModalResult = mrOk;
+    };
+    Recommendations->ShowModal();
+    LeaveEveryModalShowOnceDrawn();
+    std::tie(Main->UserID, Main->UserName, Main->UserYear, Main->UserSex) = user;
+    const std::string removed = "DELETE FROM TestResults WHERE UserID=" + std::string(kImporterId);
+    if (Main->Query->ExecuteInTransaction({removed, "UPDATE users SET Test1=0 WHERE id=" + std::string(kImporterId)}) < 0)
+        bench::Stop("the imported results could not be removed again");
+}
+
+// The person, and norms for her age in every year of her results.
+void StoreTheImporter()
+{
+    std::vector<std::string> statements = {"INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (" +
+                                           std::string(kImporterId) + ", 'Анна', " +
+                                           std::to_string(kImporterYear) + ", 0, 0)"};
+    std::vector<std::string> tables = {"SitUpTest"};
+    for (const TTestInfo& test : FurtherTests())
+        tables.push_back(test.NormsTable);
+    const int firstAge = 2006 - kImportedDays / 365 - 1 - kImporterYear, lastAge = 2006 - kImporterYear;
+    for (const std::string& table : tables) {
+        statements.push_back("DELETE FROM " + table + " WHERE Sex=0 AND Age BETWEEN " + std::to_string(firstAge) +
+                             " AND " + std::to_string(lastAge));
+        for (int age = firstAge; age <= lastAge; ++age)
+            statements.push_back("INSERT INTO " + table + " (Age, Sex, Good, Bad) VALUES (" + std::to_string(age) +
+                                 ", 0, " + (table == "RuffierTest" ? "0, 15)" : "40, 10)"));
+    }
+    if (Main->Query->ExecuteInTransaction(statements) < 0)
+        bench::Stop("the person who imports, or her norms, could not be stored");
+}
+
+bench::Goal MeasureTheImport(const Location& at)
+{
+    StoreTheImporter();
+    const std::string name = at.key + "Import";
+    bench::MeasurePart(name, [file = ImportFile()](bench::RoundClock& clock) { ImportAHistory(file, clock); },
+                       bench::Timing::WallClock);
+    return bench::TimeLimit(at.label + "history of 50,000 results imported and shown", name, 2000);
+}
+
 std::vector<bench::Goal> MeasureTheRecordChanges(const Location& at)
 {
     // From here on, for the whole run.
@@ -243,6 +330,7 @@ std::vector<bench::Goal> MeasureTheRecordChanges(const Location& at)
         goals.push_back(bench::TimeLimit(at.label + removal.label + " result removed of 10,000, windows refreshed",
                                          name, 100));
     }
+    goals.push_back(MeasureTheImport(at));
     return goals;
 }
 
