@@ -28,16 +28,23 @@ RowSteps::RowSteps(QAbstractItemView& view) : QObject(&view), view_(view), menu_
     view.viewport()->installEventFilter(this);
 }
 
+RowSteps* RowSteps::Find(const QAbstractItemView& view)
+{
+    for (QObject* child : view.children())
+        if (auto* steps = dynamic_cast<RowSteps*>(child))
+            return steps;
+    return nullptr;
+}
+
 RowSteps& RowSteps::Of(QAbstractItemView& view)
 {
-    if (RowSteps* steps = view.findChild<RowSteps*>(QString(), Qt::FindDirectChildrenOnly))
-        return *steps;
-    return *new RowSteps(view);
+    RowSteps* steps = Find(view);
+    return steps ? *steps : *new RowSteps(view);
 }
 
 QMenu* RowSteps::MenuOf(const QAbstractItemView& view)
 {
-    const RowSteps* steps = view.findChild<RowSteps*>(QString(), Qt::FindDirectChildrenOnly);
+    const RowSteps* steps = Find(view);
     return steps ? steps->menu_ : nullptr;
 }
 

@@ -37,6 +37,8 @@ protected:
 
 private:
     explicit RowSteps(QAbstractItemView& view);
+    // The view's steps, which are a child of it; nullptr while it has none.
+    static RowSteps* Find(const QAbstractItemView& view);
 
     bool KeyPressed(const QKeyEvent& event);
     bool MenuAsked(const QContextMenuEvent& event);
