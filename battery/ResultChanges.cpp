@@ -10,6 +10,7 @@
 #include "data/SqlLiterals.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/RowSteps.h"
 
 namespace {
 
@@ -138,8 +139,8 @@ bool HandOverResult(const TStoredResult& result)
     std::vector<std::string> statements;
     if (HasResultThatDay(result, receiver->Id)) {
         if (!vcl::ConfirmedStep("У пользователя «" + receiver->Name + "» уже есть результат этого теста от " +
-                           DateToStr(result.Day) + ". Заменить его?",
-                       kHandOverCaption))
+                                    DateToStr(result.Day) + ". Заменить его?",
+                                kHandOverCaption))
             return false;
         statements.push_back("DELETE FROM TestResults WHERE " + SameDayRows(result, receiver->Id));
     }
