@@ -10,6 +10,7 @@
 #include <QMenu>
 
 #include "app/MainUnit.h"
+#include "tests/common/TestServer.h"
 #include "tests/common/WindowsFixture.h"
 #include "tests/support/RowMenu.h"
 #include "users/LogoUnit.h"
@@ -237,6 +238,32 @@ TEST_F(UserChangesTest, RemovingThePersonTheMainWindowShowsLeavesTheListUpUntilA
     });
     EXPECT_EQ(Main->UserID, "2");
     EXPECT_EQ(Main->Label_UName->Caption(), "Борис");
+}
+
+// The removal's second step is refused: the results its first step took come back with the
+// person, as one transaction keeps them.
+TEST_F(UserChangesTest, ChangesTheDatabaseRefusesAreToldAndLeaveEveryRowAsItWas)
+{
+    RefuseWrites(Database(), "DELETE", "users");
+    Driver().Expect<TLogoForm>([this](TLogoForm& logo) {
+        logo.UsList->SetItemIndex(kAnna);
+        Messages().AnswerNextQuestion(IDYES);
+        rowmenu::Press(logo.UsList, Qt::Key_Delete);
+        AllowWrites(Database(), "users");
+        RefuseWrites(Database(), "UPDATE", "users");
+        RenameByF2(logo, kAnna, "Анна Сергеевна", [](TRenameDlg& dialog) {
+            EXPECT_EQ(dialog.ModalResult, mrNone) << "the dialog stays up";
+        });
+        EXPECT_THAT(Items(logo.UsList), ElementsAre("Вера", "Борис", "Анна"));
+        Click(logo.SpeedButton3);
+    });
+    LogoForm->ShowModal();
+    EXPECT_THAT(Messages().Take(),
+                ElementsAre(IsNoByDefaultQuestion("Удалить пользователя «Анна» и все его результаты (2)?", kRemovalCaption),
+                            IsFailure("Не удалось удалить пользователя «Анна». Попробуйте ещё раз."),
+                            IsFailure("Не удалось переименовать пользователя «Анна». Попробуйте ещё раз.")));
+    EXPECT_EQ(Table("SELECT id, Name FROM users ORDER BY id"), "1|Анна\n2|Борис\n3|Вера\n");
+    EXPECT_EQ(Table("SELECT count(*) FROM TestResults WHERE UserID=1"), "2\n");
 }
 
 // Another seat removed the person after the list was read: told, nothing else happens.
