@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
 
 #include "app/MainUnit.h"
+#include "tests/common/Pictures.h"
 #include "tests/common/WindowsFixture.h"
 #include "tests/support/RowMenu.h"
 #include "users/LogoUnit.h"
@@ -64,8 +68,8 @@ TEST_F(LooksTest, TheNewUserDialog)
 }
 
 // The list's menu opens under the selected person, its entries whole; F2 brings the rename
-// dialog with the old name to type over.
-TEST_F(LooksTest, TheUserListsMenuAndTheRenameDialog)
+// dialog with the old name to type over; Delete asks in the desktop's own box, No its default.
+TEST_F(LooksTest, TheUserListsMenuTheRenameDialogAndTheQuestionBeforeARemoval)
 {
     MakeWindows(kUsers);
     Driver().Expect<TLogoForm>([](TLogoForm& logo) {
@@ -87,6 +91,19 @@ TEST_F(LooksTest, TheUserListsMenuAndTheRenameDialog)
             Click(dialog.SpeedButton2);
         });
         rowmenu::Press(logo.UsList, Qt::Key_F2);
+
+        vcl::SetMessageBoxes(nullptr);
+        rowmenu::WhenTheQuestionIsUp([](QMessageBox& box) {
+            const QImage shot = Snapshot(&box, "user-removal-question");
+            const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(picture::ShowsText(shot, text, "Удалить пользователя «Борис» и все его результаты (0)?"));
+            ASSERT_NE(box.defaultButton(), nullptr);
+            EXPECT_EQ(box.defaultButton()->text().toStdString(), "Нет");
+        });
+        rowmenu::Press(logo.UsList, Qt::Key_Delete);
+        vcl::SetMessageBoxes(&Messages());
+        EXPECT_EQ(logo.UsList->count(), 3) << "Escape removed nobody";
         Click(logo.SpeedButton3);
     });
     LogoForm->ShowModal();
