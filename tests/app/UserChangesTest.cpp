@@ -92,6 +92,22 @@ TEST_F(UserChangesTest, F2RenamesThePersonAndTheListShowsTheNewNameSelected)
     EXPECT_EQ(Table("SELECT id, Name FROM users ORDER BY id"), "1|Анна\n2|Борис Петрович\n3|Вера\n");
 }
 
+TEST_F(UserChangesTest, EscapeInTheRenameDialogKeepsTheName)
+{
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        logo.UsList->SetItemIndex(kBoris);
+        Driver().Expect<TRenameDlg>([](TRenameDlg& dialog) {
+            Type(dialog.Edit1, "Пётр\x1b");
+            EXPECT_EQ(dialog.ModalResult, mrCancel);
+        });
+        rowmenu::Press(logo.UsList, Qt::Key_F2);
+        EXPECT_THAT(Items(logo.UsList), ElementsAre("Вера", "Борис", "Анна"));
+        Click(logo.SpeedButton3);
+    });
+    LogoForm->ShowModal();
+    EXPECT_EQ(Table("SELECT Name FROM users WHERE id=2"), "Борис\n");
+}
+
 struct RefusedName {
     const char* name;
     std::string typed;
