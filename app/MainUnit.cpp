@@ -43,6 +43,10 @@ constexpr const char* kUnreadable = "Данные недоступны";
 constexpr int kFurtherRowTops[] = {185, 212, 239, 266};
 
 // A sentence ends with one full stop, whether or not the reason it ends with brought its own.
+// How the database layer words a statement the database refused, rather than one it could not
+// be reached for.
+constexpr const char* kRefusedWords = "база данных не приняла запрос программы";
+
 std::string Sentence(std::string text)
 {
     if (!text.ends_with('.'))
@@ -254,10 +258,26 @@ std::string TMain::ReadOnlyReason() const
     return engine_ ? engine_->ReadOnlyReason() : "";
 }
 
+bool TMain::CurrentUserGone()
+{
+    if (UserID.empty())
+        return false;
+    const bool read = Query->Select("select id from users where id=" + UserID);
+    const bool gone = read && Query->RecordCount() == 0;
+    Query->CloseQuery();
+    return gone;
+}
+
 void TMain::TellFailure(const std::string& whatFailed)
 {
     std::string reason = Query->FailureWords();
-    if (!databaseName_.empty() && reason.find(databaseName_) == std::string::npos)
+    // A save for a person removed on another seat is refused for want of them, which the
+    // engine's words do not say. Only a refusal is worth the look: a database that cannot be
+    // reached would keep the person waiting for it a second time.
+    if (reason.find(kRefusedWords) != std::string::npos && CurrentUserGone())
+        reason = "Пользователь «" + UserName + "» больше не существует: его удалили на другом компьютере. "
+                 "Нажмите «Сменить пользователя» и выберите другого";
+    else if (!databaseName_.empty() && reason.find(databaseName_) == std::string::npos)
         reason += " (база данных \"" + databaseName_ + "\")";
     ShowMessage(whatFailed + "\nПричина: " + Sentence(reason));
     Query->NoteFailureTold();

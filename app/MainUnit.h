@@ -96,7 +96,8 @@ public:
     // tells it no second time: it shows the rows as not readable.
     void ShowStatus();
     // Tells the person `whatFailed` (what did not happen and what to do), why, as the last failed
-    // statement says, and the database's name when the reason does not give it.
+    // statement says, and the database's name when the reason does not give it. When the current
+    // user has been removed meanwhile (on another seat), that is the reason told.
     void TellFailure(const std::string& whatFailed);
     // Whether the database was opened at the start; when it was not, the program can only be left.
     bool DatabaseOpen() const { return databaseOpen_; }
@@ -106,6 +107,9 @@ public:
     const std::string& DatabaseName() const { return databaseName_; }
     // Names the database at `location` in the caption under the user's details.
     void ShowDatabase(const std::string& location);
+    // Whether the current user is known to be gone from the database; false when that cannot
+    // be read.
+    bool CurrentUserGone();
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);

@@ -10,6 +10,7 @@
 #include "data/SqlLiterals.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Grids.h"
+#include "platform/vcl/RowSteps.h"
 
 namespace {
 
@@ -70,15 +71,10 @@ void FollowPassMarks(const TStoredResult& result, const std::vector<std::string>
                              "TestID=" + IntToStr(kSitUpTest) + " AND UserID=" + userId + ") THEN 1 ELSE 0 END) WHERE id=" + userId);
 }
 
-bool Confirmed(const std::string& question, const char* caption)
-{
-    return Application->MessageBox(question, caption, MB_YESNO | MB_DEFBUTTON2) == IDYES;
-}
-
 // Each change is true when the database was asked to change, so the history shows it again.
 bool RemoveResult(const TStoredResult& result)
 {
-    if (!Confirmed(RemovalQuestion(result), kRemovalCaption))
+    if (!vcl::ConfirmedStep(RemovalQuestion(result), kRemovalCaption))
         return false;
     std::vector<std::string> statements{"DELETE FROM TestResults WHERE " + ShownRow(result)};
     FollowPassMarks(result, {result.UserId}, statements);
@@ -142,9 +138,9 @@ bool HandOverResult(const TStoredResult& result)
         return false;
     std::vector<std::string> statements;
     if (HasResultThatDay(result, receiver->Id)) {
-        if (!Confirmed("У пользователя «" + receiver->Name + "» уже есть результат этого теста от " +
-                           DateToStr(result.Day) + ". Заменить его?",
-                       kHandOverCaption))
+        if (!vcl::ConfirmedStep("У пользователя «" + receiver->Name + "» уже есть результат этого теста от " +
+                                    DateToStr(result.Day) + ". Заменить его?",
+                                kHandOverCaption))
             return false;
         statements.push_back("DELETE FROM TestResults WHERE " + SameDayRows(result, receiver->Id));
     }

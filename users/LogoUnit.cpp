@@ -6,6 +6,7 @@
 #include "app/Settings.h"
 #include "platform/rtl/SysUtils.h"
 #include "users/RegistUnit.h"
+#include "users/UserChanges.h"
 
 TLogoForm* LogoForm = nullptr;
 
@@ -37,9 +38,13 @@ TLogoForm::TLogoForm()
     UsList->SetItemHeight(13);
     UsList->setFrameShape(QFrame::StyledPanel);
     UsList->setFrameShadow(QFrame::Sunken);
-    UsList->SetHint("Выберите своего пользователя или создайте нового");
+    // The designed hint, and how to reach renaming and removing.
+    UsList->SetHint("Выберите своего пользователя или создайте нового\n"
+                    "F2 — переименовать, Delete — удалить выбранного пользователя. Правая кнопка мыши, "
+                    "клавиша меню или Shift+F10 — меню: переименовать или удалить пользователя.");
     vcl::SetAccessibleName(UsList, "Пользователи");
     UsList->OnDblClick = vcl::Bind(this, &TLogoForm::BeginClick);
+    OfferUserChanges(*UsList, [this] { FormShow(this); });
 
     SpeedButton1 = MakeTextButton(176, 397, 201, 20, "Добавить пользователя",
                                   "Добавить нового пользователя программы");

@@ -1,6 +1,7 @@
 #pragma once
 // The user selection window, the way into the program: the users newest first, "Далее >>" to go
-// on as the chosen user, a new user, or leaving the program.
+// on as the chosen user, a new user, renaming or removing one (users/UserChanges.h), or leaving
+// the program.
 
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"

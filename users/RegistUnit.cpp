@@ -102,7 +102,7 @@ void TRegist::FormShow(QObject*)
     Edit1->setFocus();
 }
 
-bool TRegist::NameTaken(const std::string& name) const
+bool NameTaken(const std::string& name)
 {
     TSQLQuery* query = Main->Query;
     query->CloseQuery();
@@ -123,21 +123,32 @@ std::string TRegist::Confirmation(const std::string& name) const
            "\n Все верно?";
 }
 
-void TRegist::SpeedButton1Click(QObject*)
+bool NameAccepted(const std::string& name)
 {
-    const std::string name = Edit1->Text();
     if (name.empty()) {
         ShowMessage("Вы забыли указать своё имя!");
-        return;
+        return false;
     }
     if (CharactersIn(name) > kLongestName) {
         ShowMessage("Имя слишком длинное!\nВведите имя не длиннее " + std::to_string(kLongestName) + " знаков.");
-        return;
+        return false;
     }
-    if (NameTaken(name)) {
-        ShowNameTaken();
+    return !ToldNameTaken(name);
+}
+
+bool ToldNameTaken(const std::string& name)
+{
+    if (!NameTaken(name))
+        return false;
+    ShowNameTaken();
+    return true;
+}
+
+void TRegist::SpeedButton1Click(QObject*)
+{
+    const std::string name = Edit1->Text();
+    if (!NameAccepted(name))
         return;
-    }
     if (Application->MessageBox(Confirmation(name), "Проверка информации", MB_YESNO) != IDYES)
         return;
     TSQLQuery* query = Main->Query;
@@ -145,10 +156,8 @@ void TRegist::SpeedButton1Click(QObject*)
                                       "," + YearBox->Text() + "," + IntToStr(SexBox->ItemIndex()) + ")");
     if (stored < 0) {
         // Another seat may have stored the same name since it was looked up.
-        if (NameTaken(name)) {
-            ShowNameTaken();
+        if (ToldNameTaken(name))
             return;
-        }
         Main->TellFailure("Не удалось сохранить пользователя. Попробуйте ещё раз.");
         return;
     }

@@ -7,6 +7,17 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <string>
+
+// A person's name, new or renamed, must be given, not too long and free. Says why a name is
+// refused, in the new-user dialog's words; true when it may be stored.
+bool NameAccepted(const std::string& name);
+// Looks the name up as a new user's name is checked: a name found is closed again.
+bool NameTaken(const std::string& name);
+// After a name that could not be stored: says so when another seat has taken it meanwhile
+// (true), as the checks say it.
+bool ToldNameTaken(const std::string& name);
+
 class TRegist : public TForm {
 public:
     TRegist();
@@ -26,8 +37,6 @@ public:
     void SpeedButton2Click(QObject* Sender);
 
 private:
-    // Looks the name up as a new user's name is checked: a name found is closed again.
-    bool NameTaken(const std::string& name) const;
     std::string Confirmation(const std::string& name) const;
 };
 

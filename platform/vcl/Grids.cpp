@@ -1,10 +1,7 @@
 #include "platform/vcl/Grids.h"
 
 #include <QAbstractTableModel>
-#include <QContextMenuEvent>
 #include <QHeaderView>
-#include <QKeyEvent>
-#include <QMenu>
 #include <QRect>
 
 #include <algorithm>
@@ -13,7 +10,6 @@
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
-#include "platform/vcl/Events.h"
 
 namespace {
 
@@ -329,76 +325,5 @@ void TStringGrid::SetRow(int row)
 
 void TStringGrid::AddRowStep(const std::string& caption, const TRowStep& step, Qt::Key key)
 {
-    if (!rowMenu_)
-        rowMenu_ = new QMenu(this);
-    QAction* entry = rowMenu_->addAction(QString::fromStdString(caption));
-    QObject::connect(entry, &QAction::triggered, this, [this, step] { TakeStep(step); });
-    if (key != Qt::Key_unknown)
-        keyedSteps_.push_back({key, step});
-}
-
-void TStringGrid::TakeStep(const TRowStep& step)
-{
-    const int row = Row();
-    if (row > 0)
-        vcl::CallGuarded([&] { step(row); });
-}
-
-namespace {
-
-// The keyboard's ways to the context menu. The desktop turns the menu key into a context-menu
-// event itself on some platforms, but not on all, and Shift+F10 on none.
-bool OpensContextMenu(const QKeyEvent& event)
-{
-    return (event.key() == Qt::Key_Menu && event.modifiers() == Qt::NoModifier) ||
-           (event.key() == Qt::Key_F10 && event.modifiers() == Qt::ShiftModifier);
-}
-
-} // namespace
-
-void TStringGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (rowMenu_ && OpensContextMenu(*event)) {
-        event->accept();
-        OpenRowMenu(SelectedRowCorner());
-        return;
-    }
-    if (event->modifiers() == Qt::NoModifier) {
-        for (const KeyedStep& keyed : keyedSteps_) {
-            if (keyed.key == event->key()) {
-                event->accept();
-                TakeStep(keyed.step);
-                return;
-            }
-        }
-    }
-    Control::keyPressEvent(event);
-}
-
-void TStringGrid::contextMenuEvent(QContextMenuEvent* event)
-{
-    if (!rowMenu_)
-        return Control::contextMenuEvent(event);
-    event->accept();
-    if (event->reason() == QContextMenuEvent::Mouse) {
-        // A right click picks the row it is on; outside the rows there is nothing to act on.
-        const QModelIndex clicked = indexAt(event->pos());
-        if (!clicked.isValid())
-            return;
-        setCurrentIndex(clicked);
-        OpenRowMenu(event->globalPos());
-        return;
-    }
-    OpenRowMenu(SelectedRowCorner());
-}
-
-QPoint TStringGrid::SelectedRowCorner() const
-{
-    return viewport()->mapToGlobal(visualRect(currentIndex()).bottomLeft());
-}
-
-void TStringGrid::OpenRowMenu(const QPoint& where)
-{
-    if (Row() > 0 && !rowMenu_->isVisible())
-        rowMenu_->popup(where);
+    vcl::RowSteps::Of(*this).Add(caption, [step](int row) { step(row + FixedRows()); }, key);
 }

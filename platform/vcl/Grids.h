@@ -9,19 +9,16 @@
 // The view shows a table model of the grid's own: the header row is the model's horizontal
 // header data, body row r is the model's row r-1.
 //
-// Steps on a row (remove it, hand it over, ...) are offered in the grid's context menu: a right
-// click on a row, the menu key or Shift+F10 open it over the selected row, and a step may also
-// have a key of its own (Delete) that takes it at once.
+// Steps on a row (remove it, hand it over, ...) are offered in the grid's context menu, as
+// vcl::RowSteps offers them.
 
 #include <QTableView>
 
-class QMenu;
-
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/vcl/Controls.h"
+#include "platform/vcl/RowSteps.h"
 
 class TStringGrid : public vcl::Control<QTableView> {
 public:
@@ -54,12 +51,10 @@ public:
     // shown in the standard error box.
     void AddRowStep(const std::string& caption, const TRowStep& step, Qt::Key key = Qt::Key_unknown);
     // The context menu; nullptr until a step is added.
-    QMenu* RowMenu() const { return rowMenu_; }
+    QMenu* RowMenu() const { return vcl::RowSteps::MenuOf(*this); }
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     class CellTexts;
@@ -67,19 +62,7 @@ private:
 
     void CheckCell(int column, int row) const;
     void SelectFirstRowIfNone();
-    // Opens the context menu at `where` (global), for the selected row.
-    void OpenRowMenu(const QPoint& where);
-    // Where the keyboard opens the menu: below the selected row's first cell (global).
-    QPoint SelectedRowCorner() const;
-    void TakeStep(const TRowStep& step);
-
-    struct KeyedStep {
-        Qt::Key key;
-        TRowStep step;
-    };
 
     CellTexts* texts_;
     int rowHeight_ = 0;
-    QMenu* rowMenu_ = nullptr;
-    std::vector<KeyedStep> keyedSteps_;
 };

@@ -167,6 +167,11 @@ void TListBox::SetItemHeight(int height)
     setItemDelegate(new FixedHeightDelegate(height, this));
 }
 
+void TListBox::AddItemStep(const std::string& caption, const vcl::RowSteps::Step& step, Qt::Key key)
+{
+    vcl::RowSteps::Of(*this).Add(caption, step, key);
+}
+
 void TListBox::mouseDoubleClickEvent(QMouseEvent* event)
 {
     Control<QListWidget>::mouseDoubleClickEvent(event);

@@ -12,6 +12,7 @@
 
 #include "platform/vcl/Controls.h"
 #include "platform/vcl/Events.h"
+#include "platform/vcl/RowSteps.h"
 
 class TLabel : public vcl::GraphicControl<QLabel> {
 public:
@@ -58,6 +59,11 @@ public:
     // Selects the item; an index outside the list selects nothing.
     void SetItemIndex(int index);
     void SetItemHeight(int height);
+
+    // Steps on an item, as vcl::RowSteps offers them; `step` is given the item's index.
+    void AddItemStep(const std::string& caption, const vcl::RowSteps::Step& step, Qt::Key key = Qt::Key_unknown);
+    // The items' context menu; nullptr until a step is added.
+    QMenu* ItemMenu() const { return vcl::RowSteps::MenuOf(*this); }
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;

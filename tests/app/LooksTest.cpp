@@ -3,10 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+
 #include "app/MainUnit.h"
+#include "tests/common/Pictures.h"
 #include "tests/common/WindowsFixture.h"
+#include "tests/support/RowMenu.h"
 #include "users/LogoUnit.h"
 #include "users/RegistUnit.h"
+#include "users/RenameDlgUnit.h"
 #include "welcome/PromptUnit.h"
 
 namespace {
@@ -56,6 +65,48 @@ TEST_F(LooksTest, TheNewUserDialog)
         Click(regist.SpeedButton2);
     });
     Regist->ShowModal();
+}
+
+// The list's menu opens under the selected person, its entries whole; F2 brings the rename
+// dialog with the old name to type over; Delete asks in the desktop's own box, No its default.
+TEST_F(LooksTest, TheUserListsMenuTheRenameDialogAndTheQuestionBeforeARemoval)
+{
+    MakeWindows(kUsers);
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        logo.UsList->SetItemIndex(1);
+        rowmenu::Press(logo.UsList, Qt::Key_Menu);
+        QMenu* menu = logo.UsList->ItemMenu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        SnapshotWithPopup(&logo, menu, "users-menu");
+        const QRect row = logo.UsList->visualRect(logo.UsList->model()->index(1, 0));
+        EXPECT_EQ(menu->pos(), logo.UsList->viewport()->mapToGlobal(row.bottomLeft())) << "under the selected person";
+        for (QAction* entry : menu->actions())
+            EXPECT_GE(menu->actionGeometry(entry).width(), menu->fontMetrics().horizontalAdvance(entry->text()))
+                << entry->text().toStdString();
+        menu->hide();
+
+        Driver().Expect<TRenameDlg>([](TRenameDlg& dialog) {
+            EXPECT_EQ(Snapshot(&dialog, "rename-user").size(), QSize(300, 80));
+            EXPECT_EQ(dialog.Edit1->selectedText().toStdString(), "Борис");
+            Click(dialog.SpeedButton2);
+        });
+        rowmenu::Press(logo.UsList, Qt::Key_F2);
+
+        vcl::SetMessageBoxes(nullptr);
+        rowmenu::WhenTheQuestionIsUp([](QMessageBox& box) {
+            const QImage shot = Snapshot(&box, "user-removal-question");
+            const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+            ASSERT_NE(text, nullptr);
+            EXPECT_TRUE(picture::ShowsText(shot, text, "Удалить пользователя «Борис» и все его результаты (0)?"));
+            ASSERT_NE(box.defaultButton(), nullptr);
+            EXPECT_EQ(box.defaultButton()->text().toStdString(), "Нет");
+        });
+        rowmenu::Press(logo.UsList, Qt::Key_Delete);
+        vcl::SetMessageBoxes(&Messages());
+        EXPECT_EQ(logo.UsList->count(), 3) << "Escape removed nobody";
+        Click(logo.SpeedButton3);
+    });
+    LogoForm->ShowModal();
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include "app/MainUnit.h"
 #include "battery/ChooseUserDlgUnit.h"
@@ -150,21 +149,6 @@ protected:
         FurtherLooksTest::TearDown();
     }
 
-    // Runs `look` on the question box as soon as it is up, then answers it with Escape.
-    static void WhenTheQuestionIsUp(const std::function<void(QMessageBox&)>& look)
-    {
-        auto* poll = new QTimer(QApplication::instance());
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            poll->stop();
-            poll->deleteLater();
-            look(*box);
-            rowmenu::Press(box, Qt::Key_Escape);
-        });
-        poll->start(10);
-    }
 };
 
 TEST_P(ChangesFurtherLooksTest, TheHistorysMenuTheQuestionBeforeARemovalAndTheListOfPeople)
@@ -187,7 +171,7 @@ TEST_P(ChangesFurtherLooksTest, TheHistorysMenuTheQuestionBeforeARemovalAndTheLi
             menu->hide();
 
             vcl::SetMessageBoxes(nullptr);
-            WhenTheQuestionIsUp([&](QMessageBox& box) {
+            rowmenu::WhenTheQuestionIsUp([&](QMessageBox& box) {
                 const QImage shot = Snapshot(&box, key + "-removal-question");
                 const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
                 ASSERT_NE(text, nullptr);

@@ -9,6 +9,8 @@
 //   handover <test> <name> <to>   as user <name>, hands the newest result of test <test> to user
 //                                 <to> from its history, taking it over should <to> have one
 //                                 that day by then
+//   remove <name>                 removes user <name> and their results from the selection, as
+//                                 the program starts, held at Delete
 //
 // Each command is done up to the person's last click or key (for list: the show itself); there
 // the seat writes "ready" and waits for a line "go", so that the other side can let several
@@ -154,6 +156,19 @@ void Create(const std::string& name)
     LogoForm->ShowModal();
 }
 
+void Remove(const std::string& name)
+{
+    Driver().Expect<TLogoForm>([name](TLogoForm& logo) {
+        logo.UsList->SetItemIndex(IndexOf(logo.UsList, name));
+        Messages().AnswerNextQuestion(IDYES);
+        WaitForGo();
+        rowmenu::Press(logo.UsList, Qt::Key_Delete);
+        ReportList(logo);
+        Click(logo.SpeedButton3);
+    });
+    LogoForm->ShowModal();
+}
+
 // The person goes on as `name`: at the program's start, or through "Сменить пользователя".
 void BecomeUser(const std::string& name)
 {
@@ -239,6 +254,8 @@ void Perform(const std::vector<std::string>& command)
         Save(std::stoi(command[1]), command[2], {command.begin() + 3, command.end()});
     else if (command.size() == 4 && command[0] == "handover")
         HandOver(std::stoi(command[1]), command[2], command[3]);
+    else if (command.size() == 2 && command[0] == "remove")
+        Remove(command[1]);
     else
         ADD_FAILURE() << "Not a command of the seat";
 }

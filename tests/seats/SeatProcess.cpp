@@ -170,3 +170,8 @@ SeatCommand HandOverResult(int test, const std::string& user, const std::string&
 {
     return {"handover", std::to_string(test), user, to};
 }
+
+SeatCommand RemoveUser(const std::string& user)
+{
+    return {"remove", user};
+}

@@ -53,3 +53,4 @@ SeatCommand ListUsers();
 SeatCommand CreateUser(const std::string& name);
 SeatCommand SaveResult(int test, const std::string& user, const std::vector<std::string>& typed);
 SeatCommand HandOverResult(int test, const std::string& user, const std::string& to);
+SeatCommand RemoveUser(const std::string& user);

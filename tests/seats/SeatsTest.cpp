@@ -259,6 +259,71 @@ INSTANTIATE_TEST_SUITE_P(Tests, HandOverWhileSavingTest,
                          testing::Values(HandOverCase{"SitUps", kSitUps40}, HandOverCase{"PushUps", kPushUps30}),
                          ByName());
 
+std::string RemovalQuestion(int user)
+{
+    return "question Удалить пользователя «" + User(user) + "» и все его результаты (";
+}
+
+std::string GoneToldOnSave(int user)
+{
+    return "Пользователь «" + User(user) + "» больше не существует";
+}
+
+class RemovalTest : public SeatsTest {
+protected:
+    std::string ResultsWithoutTheirPerson() const
+    {
+        return Table("SELECT count(*) FROM TestResults WHERE UserID NOT IN (SELECT id FROM users)");
+    }
+};
+
+// The other seat still shows the person; its next save is refused for want of them and says so.
+TEST_F(RemovalTest, AnotherSeatsNextSaveForThePersonIsToldTheyNoLongerExist)
+{
+    const auto saver = NewSeat();
+    const auto remover = NewSeat();
+    ASSERT_THAT(saver->Do(Save(kPushUps24, 3)).told, IsEmpty());
+
+    EXPECT_THAT(remover->Do(RemoveUser(User(3))).told, ElementsAre(RemovalQuestion(3) + "1)?"));
+    EXPECT_THAT(saver->Do(Save(kPushUps30, 3)).told,
+                ElementsAre(AllOf(StartsWith(kResultNotSaved), HasSubstr(GoneToldOnSave(3)))));
+    EXPECT_EQ(Table("SELECT count(*) FROM users WHERE id=3"), "0\n");
+    EXPECT_EQ(Table("SELECT count(*) FROM TestResults"), "0\n");
+}
+
+// At the same moment: the save lands first and goes with the person, or comes after and is told;
+// or it lands inside the removal, which then fails as a whole and says so. Never a result
+// without its person.
+TEST_F(RemovalTest, RemovingAPersonWhileAnotherSeatSavesForThemLeavesNoResultWithoutItsPerson)
+{
+    constexpr int kRounds = 8;
+    const auto saver = NewSeat();
+    const auto remover = NewSeat();
+    int removed = 0, toldGone = 0;
+    for (int user = 1; user <= kRounds; ++user) {
+        SCOPED_TRACE(User(user));
+        ASSERT_THAT(saver->Do(Save(kPushUps24, user)).told, IsEmpty());
+        const std::vector<SeatAnswer> answers =
+            AllAtOnce({remover.get(), saver.get()}, {RemoveUser(User(user)), Save(kPushUps30, user)});
+        ASSERT_FALSE(answers[0].told.empty());
+        EXPECT_THAT(answers[0].told.front(), StartsWith(RemovalQuestion(user)));
+        EXPECT_EQ(ResultsWithoutTheirPerson(), "0\n");
+        if (Table("SELECT count(*) FROM users WHERE id=" + std::to_string(user)) == "1\n") {
+            EXPECT_THAT(answers[0].told, ElementsAre(StartsWith(RemovalQuestion(user)),
+                                                     StartsWith("message Не удалось удалить пользователя «" + User(user) + "»")));
+            EXPECT_THAT(answers[1].told, IsEmpty());
+            continue;
+        }
+        ++removed;
+        EXPECT_THAT(answers[0].told, ElementsAre(StartsWith(RemovalQuestion(user))));
+        EXPECT_EQ(ResultsOf(user, kPushUps30.test), "");
+        EXPECT_THAT(answers[1].told,
+                    AnyOf(IsEmpty(), ElementsAre(AllOf(StartsWith(kResultNotSaved), HasSubstr(GoneToldOnSave(user))))));
+        toldGone += !answers[1].told.empty();
+    }
+    std::cout << removed << " removed, " << toldGone << " of their saves told the person was gone\n";
+}
+
 TEST_F(SeatsTest, TwoSeatsCreatingOneNameAtOnceStoreOneUserAndTellTheOther)
 {
     constexpr int kRounds = 12;

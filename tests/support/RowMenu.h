@@ -1,12 +1,17 @@
 #pragma once
 // A grid's row steps as a person at the keyboard takes them: the menu key opens the context menu
-// over the selected row, the arrows pick an entry, Enter takes it.
+// over the selected row, the arrows pick an entry, Enter takes it; and the desktop's own question
+// box before a step that cannot be taken back.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <functional>
 
 #include "platform/vcl/Grids.h"
 #include "tests/support/FormTest.h"
@@ -34,6 +39,23 @@ inline void Choose(TStringGrid* grid, int entry, formtest::Where where = formtes
     for (int down = 0; down <= entry; ++down)
         Press(menu, Qt::Key_Down);
     Press(menu, Qt::Key_Return);
+}
+
+// With the desktop's own boxes in place (vcl::SetMessageBoxes(nullptr)): runs `look` on the
+// question box as soon as it is up, then answers it with Escape.
+inline void WhenTheQuestionIsUp(const std::function<void(QMessageBox&)>& look)
+{
+    auto* poll = new QTimer(QApplication::instance());
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, look] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        look(*box);
+        Press(box, Qt::Key_Escape);
+    });
+    poll->start(10);
 }
 
 } // namespace rowmenu
