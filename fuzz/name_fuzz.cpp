@@ -220,9 +220,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uintmax_t logSize = ErrorLogSize();
     const bool stored = ClickRemember();
     const Answers& shown = installation->answers;
-    if (name.empty() || kTakenNames.contains(WithCrLfLineBreaks(name))) {
+    if (name.empty() || CharactersIn(name) > kLongestName || kTakenNames.contains(WithCrLfLineBreaks(name))) {
         if (stored || shown.questions != 0 || shown.messages != 1)
-            Broken("an empty or taken name goes further than its message", name);
+            Broken("an empty, too long or taken name goes further than its message", name);
     } else if (shown.questions != 1) {
         Broken("a free name is not asked to be confirmed", name);
     } else if (stored) {

@@ -11,22 +11,16 @@
 
 TRegist* Regist = nullptr;
 
-namespace {
-
-const TFont kNavyBold{.Bold = true, .Color = clNavy};
-
-// Names no longer than this are taken alike on both kinds of database: the server's index of
-// names holds some 2,700 bytes of a name, and this many characters of at most 4 bytes each fit it
-// whatever they are. Users stored before with a longer name stay as they are.
-constexpr std::size_t kLongestName = 200;
-
-// Characters, not bytes: every byte of UTF-8 but a continuation byte begins one.
 std::size_t CharactersIn(const std::string& text)
 {
     return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
     }));
 }
+
+namespace {
+
+const TFont kNavyBold{.Bold = true, .Color = clNavy};
 
 void ShowNameTaken()
 {

@@ -7,7 +7,16 @@
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/StdCtrls.h"
 
+#include <cstddef>
 #include <string>
+
+// Names no longer than this are taken alike on both kinds of database: the server's index of
+// names holds some 2,700 bytes of a name, and this many characters of at most 4 bytes each fit it
+// whatever they are. Users stored before with a longer name stay as they are.
+constexpr std::size_t kLongestName = 200;
+
+// Characters, not bytes: every byte of UTF-8 but a continuation byte begins one.
+std::size_t CharactersIn(const std::string& text);
 
 // A person's name, new or renamed, must be given, not too long and free. Says why a name is
 // refused, in the new-user dialog's words; true when it may be stored.
