@@ -134,7 +134,7 @@ void TSitUp::SpeedButton1Click(QObject*)
     // Told before the refresh, which may fail for the same reason (a database held by another
     // program) and would then leave its own error alone on the screen.
     if (stored < 0)
-        ShowMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
+        Main->TellFailure("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.");
     else if (marked < 0)
         ShowMessage("Результат теста сохранён, но отметить тест как пройденный не удалось. "
                     "Отметка появится, когда Вы сохраните следующий результат.");

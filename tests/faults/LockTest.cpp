@@ -112,7 +112,7 @@ TEST_F(LockedWindowsTest, AResultIsReportedUnsavedAndSavedOnceTheOtherProgramLet
     steps::InSitUpWindow([this](TSitUp& sitUp) {
         Hold(Hold::Writing);
         steps::TakeTest(sitUp, "31");
-        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage(
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsFailure(
             "Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.")));
         EXPECT_EQ(sitUp.Label2->Caption(), "Тест не пройден");
 

@@ -254,7 +254,7 @@ TEST_F(SitUpTest, AResultThatCannotBeStoredIsReported)
     InSitUpWindow([](TSitUp& sitUp) {
         TakeTest(sitUp, "31");
         EXPECT_THAT(Messages().Take(), ElementsAre(
-            IsMessage("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.")));
+            IsFailure("Не удалось сохранить результат теста. Попробуйте пройти тест ещё раз.")));
         EXPECT_EQ(sitUp.Label2->Caption(), "Тест не пройден");
     });
     EXPECT_EQ(Table("select Test1 from users where id=7"), "0\n") << "no result, so not taken";
