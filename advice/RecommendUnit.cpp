@@ -619,6 +619,9 @@ int TRecommendations::PlotColumns() const
 
 void TRecommendations::FitLinesToPlot()
 {
+    // The plot is laid out before the window's first show too, when there are no points yet.
+    if (TestPoints.size() != TestLines.size())
+        return;
     const int columns = PlotColumns();
     const double left = AxisDate->min();
     const double right = AxisDate->max();

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QChart>
 
 #include <algorithm>
@@ -272,6 +273,19 @@ INSTANTIATE_TEST_SUITE_P(Histories, DateAxisTest, ::testing::Values(
     DaysCase{"TenDays", 10, 1},
     DaysCase{"FourHundredDaysWeekly", 400, 7}),
     CaseName());
+
+// Made and laid out, as the window's chart is when events run before its first show, it has no
+// lines to fit yet; its first show draws them.
+TEST_F(RecommendTest, LaidOutBeforeItsFirstShowTheChartWaitsForItsPoints)
+{
+    AddResult(7, "2006-03-05", 59);
+    Application->CreateForm(Recommendations);
+    Recommendations->Chart->chart()->resize(400, 200);
+    QCoreApplication::processEvents();
+    InRecommendations([](TRecommendations& window) {
+        EXPECT_EQ(Points(LineOf(window, "Сит-Ап тест")), std::vector<std::string>{"2006-03-05|59"});
+    });
+}
 
 TEST_F(RecommendTest, WithoutResultsAClearTextStandsInPlaceOfTheChart)
 {
