@@ -135,35 +135,6 @@ QFont PixelFont(const QFont& base, int pixels, bool bold)
     return font;
 }
 
-// ---- The tests
-
-// Its place in AdvisedTests(), for an id that is one of them.
-std::size_t PlaceOf(int testId)
-{
-    const std::vector<TAdvisedTest>& tests = AdvisedTests();
-    return static_cast<std::size_t>(AdvisedTest(testId) - tests.data());
-}
-
-// Every result of the user; a database the further tests cannot use has no Value column.
-std::string ResultsStatement(bool furtherTests)
-{
-    return furtherTests ? "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=" + Main->UserID +
-                              " ORDER BY Dt, TestID"
-                        : "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + Main->UserID +
-                              " ORDER BY Dt";
-}
-
-// The norms of every test at one age and sex, in one statement.
-std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int age, int sex)
-{
-    std::string sql;
-    for (const TAdvisedTest* test : tests)
-        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + IntToStr(test->Id) +
-               " AS TestID, Good, Bad FROM " + test->NormsTable + " WHERE ((Age=" + IntToStr(age) +
-               ") AND (Sex=" + IntToStr(sex) + "))";
-    return sql;
-}
-
 // ---- The import
 
 constexpr const char* kNotImported = "История не загружена.";
@@ -505,78 +476,36 @@ void TRecommendations::MakeAdviceText()
     AdviceText->setPalette(advicePalette);
 }
 
-std::vector<const TAdvisedTest*> TRecommendations::ShownTests() const
-{
-    std::vector<const TAdvisedTest*> tests;
-    for (const TAdvisedTest& test : AdvisedTests())
-        if (test.Entry == std::nullopt || Main->FurtherTestsUnavailable.empty())
-            tests.push_back(&test);
-    return tests;
-}
-
 void TRecommendations::FormShow(QObject*)
 {
-    unsigned short year = 0, month = 0, day = 0;
-    DecodeDate(Now(), year, month, day);
-    Age = year - Main->UserYear;
     ShowResults();
     AdviceText->setFocus();
 }
 
 void TRecommendations::ShowResults()
 {
-    ReadResults();
-    ReadNorms();
+    Model = ReadResultsModel(ChosenPerson());
     ShowChart();
     ShowLatest();
     ShowNorms();
     ShowAdvice();
 }
 
-void TRecommendations::ReadResults()
-{
-    TSQLQuery* query = Main->Query;
-    query->Select(ResultsStatement(Main->FurtherTestsUnavailable.empty()));
-    Results.clear();
-    for (query->First(); !query->Eof(); query->Next()) {
-        const TAdvisedTest* test = AdvisedTest(query->FieldAsInteger("TestID"));
-        // A row of a test that this version of the program does not know.
-        if (test == nullptr)
-            continue;
-        Results.push_back({query->FieldAsDateTime("Dt"), test->Id, query->FieldAsInteger("Result"),
-                           test->Entry ? query->FieldAsFloat("Value") : 0.0});
-    }
-    query->CloseQuery();
-    Latest.assign(AdvisedTests().size(), nullptr);
-    for (const TResultRecord& record : Results)
-        Latest[PlaceOf(record.TestId)] = &record;
-}
-
-void TRecommendations::ReadNorms()
-{
-    TSQLQuery* query = Main->Query;
-    query->Select(NormsStatement(ShownTests(), Age, Main->UserSex));
-    Norms.assign(AdvisedTests().size(), std::nullopt);
-    // The statement names only tests of the table.
-    for (; !query->Eof(); query->Next())
-        Norms[PlaceOf(query->FieldAsInteger("TestID"))] =
-            TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
-    query->CloseQuery();
-}
-
 void TRecommendations::ShowChart()
 {
-    Chart->setVisible(!Results.empty());
-    Label_Empty->setVisible(Results.empty());
+    const std::vector<TResultRecord>& results = Model.Results;
+    Chart->setVisible(!results.empty());
+    Label_Empty->setVisible(results.empty());
     TestPoints.assign(TestLines.size(), {});
     ChartMoments moments;
     int lowest = 0;
     int highest = 100;
-    for (const TResultRecord& record : Results) {
-        TestPoints[PlaceOf(record.TestId)].append(QPointF(moments(record.Dt), record.Result));
-        lowest = std::min(lowest, record.Result);
-        highest = std::max(highest, record.Result);
-    }
+    for (std::size_t i = 0; i < TestLines.size(); ++i)
+        for (const TResultRecord& record : Model.Tests[i].History) {
+            TestPoints[i].append(QPointF(moments(record.Dt), record.Result));
+            lowest = std::min(lowest, record.Result);
+            highest = std::max(highest, record.Result);
+        }
     const bool alone = std::count_if(TestPoints.begin(), TestPoints.end(), [](const QList<QPointF>& line) {
                            return !line.empty();
                        }) == 1;
@@ -588,8 +517,8 @@ void TRecommendations::ShowChart()
         for (QLegendMarker* marker : Chart->chart()->legend()->markers(line))
             marker->setVisible(!points.empty());
     }
-    if (!Results.empty()) {
-        ShowDays(DaysToLabel(Results.front().Dt, Results.back().Dt, kMostDaySteps), moments);
+    if (!results.empty()) {
+        ShowDays(DaysToLabel(results.front().Dt, results.back().Dt, kMostDaySteps), moments);
         SetLine(ZeroLine, AxisDate->min(), AxisDate->max(), 0);
         SetLine(FullLine, AxisDate->min(), AxisDate->max(), 100);
         // Room below and above for the lines and the point labels, in steps of 20 %.
@@ -635,31 +564,27 @@ void TRecommendations::FitLinesToPlot()
 
 void TRecommendations::ShowLatest()
 {
-    if (Results.empty()) {
+    if (Model.Results.empty()) {
         Label_Score->SetCaption("пока нет");
         return;
     }
-    const TResultRecord& latest = Results.back();
+    const TResultRecord& latest = Model.Results.back();
     Label_Score->SetCaption(AdvisedTest(latest.TestId)->Name + "\n" + IntToStr(latest.Result) + " % (" +
                             DateToStr(latest.Dt) + ")");
 }
 
-const std::optional<TRecommendations::TNorms>& TRecommendations::NormsOf(const TAdvisedTest& test) const
-{
-    return Norms[PlaceOf(test.Id)];
-}
-
 void TRecommendations::ShowNorms()
 {
-    const std::vector<const TAdvisedTest*> tests = ShownTests();
-    if (std::none_of(tests.begin(), tests.end(), [this](const TAdvisedTest* test) { return NormsOf(*test); })) {
-        Label_Norms->SetCaption(NoNormsText(Age) + ".");
+    const std::vector<const TTestResults*> tests = Model.HeldTests();
+    if (std::none_of(tests.begin(), tests.end(), [](const TTestResults* test) { return test->Norms; })) {
+        Label_Norms->SetCaption(NoNormsText(Model.Age) + ".");
         return;
     }
-    std::string text = std::string(Main->UserSex != 0 ? "Мужчина" : "Женщина") + ", " + YearsText(Age) + ".";
-    for (const TAdvisedTest* test : tests) {
-        const std::optional<TNorms>& norms = NormsOf(*test);
-        text += "\n" + std::string(test->Advice->NormsHeading) + "\n" +
+    std::string text =
+        std::string(Model.Person.Sex != 0 ? "Мужчина" : "Женщина") + ", " + YearsText(Model.Age) + ".";
+    for (const TTestResults* test : tests) {
+        const std::optional<TNorms>& norms = test->Norms;
+        text += "\n" + std::string(test->Test->Advice->NormsHeading) + "\n" +
                 (norms ? "0 % — " + CountText(norms->Bad) + ", 100 % — " + CountText(norms->Good)
                        : "норм для этого возраста нет");
     }
@@ -668,12 +593,13 @@ void TRecommendations::ShowNorms()
 
 void TRecommendations::ShowAdvice()
 {
-    const std::string whom = std::string(Main->UserSex != 0 ? "мужчины " : "женщины ") + YearsOfText(Age);
+    const std::string whom =
+        std::string(Model.Person.Sex != 0 ? "мужчины " : "женщины ") + YearsOfText(Model.Age);
     std::string sections;
     std::string invitations;
-    for (const TAdvisedTest* test : ShownTests()) {
-        if (const TResultRecord* latest = Latest[PlaceOf(test->Id)])
-            sections += SectionOf(*test, *latest, whom);
+    for (const TTestResults* test : Model.HeldTests()) {
+        if (test->Latest())
+            sections += SectionOf(*test, whom);
         else
             invitations += InvitationTo(*test, whom);
     }
@@ -683,25 +609,26 @@ void TRecommendations::ShowAdvice()
     AdviceText->setHtml(QString::fromStdString(sections + invitations));
 }
 
-std::string TRecommendations::SectionOf(const TAdvisedTest& test, const TResultRecord& latest,
-                                        const std::string& whom) const
+std::string TRecommendations::SectionOf(const TTestResults& results, const std::string& whom) const
 {
-    const std::optional<TNorms>& norms = NormsOf(test);
+    const TAdvisedTest& test = *results.Test;
+    const TResultRecord& latest = *results.Latest();
     const std::string measurement =
         test.Entry ? " (" + MeasurementText(*test.Entry, latest.Value) + ")" : std::string();
     const std::string result = "Ваш последний результат — " + IntToStr(latest.Result) + " %" + measurement + ". ";
-    if (!norms)
+    const TBandAdvice* band = results.Band();
+    if (band == nullptr)
         return SectionHeading(test, nullptr, latest.Dt) +
-               Paragraph(result + NoNormsText(Age) + ", поэтому результат не с чем сравнить.");
-    const TBandAdvice& band = BandAdvice(test, latest.Result, latest.Value, norms->Good, norms->Bad);
-    return SectionHeading(test, band.Heading, latest.Dt) +
-           Paragraph(result + Filled(band.Meaning, whom, *test.Advice, norms->Good, norms->Bad)) + PlanHtml(band);
+               Paragraph(result + NoNormsText(Model.Age) + ", поэтому результат не с чем сравнить.");
+    const TNorms& norms = *results.Norms;
+    return SectionHeading(test, band->Heading, latest.Dt) +
+           Paragraph(result + Filled(band->Meaning, whom, *test.Advice, norms.Good, norms.Bad)) + PlanHtml(*band);
 }
 
-std::string TRecommendations::InvitationTo(const TAdvisedTest& test, const std::string& whom) const
+std::string TRecommendations::InvitationTo(const TTestResults& results, const std::string& whom) const
 {
-    const TTestAdvice& advice = *test.Advice;
-    const std::optional<TNorms>& norms = NormsOf(test);
+    const TTestAdvice& advice = *results.Test->Advice;
+    const std::optional<TNorms>& norms = results.Norms;
     return Paragraph(Coloured(advice.Colour, advice.InvitationLead) + " " + advice.Invitation +
                      (norms ? " " + Filled(advice.NormsSentence, whom, advice, norms->Good, norms->Bad)
                             : std::string()));
@@ -709,7 +636,7 @@ std::string TRecommendations::InvitationTo(const TAdvisedTest& test, const std::
 
 void TRecommendations::SpeedButton_SaveClick(QObject*)
 {
-    if (Results.empty()) {
+    if (Model.Results.empty()) {
         ShowMessage("Сохранять пока нечего: результатов ещё нет.");
         return;
     }
@@ -717,10 +644,10 @@ void TRecommendations::SpeedButton_SaveClick(QObject*)
     dialog.Title = "Сохранить историю";
     dialog.Filter = "Таблицы CSV (*.csv)";
     dialog.DefaultExt = "csv";
-    dialog.FileName = HistoryFileName(Main->UserName, Now());
+    dialog.FileName = HistoryFileName(Model.Person.Name, Now());
     if (!dialog.Execute())
         return;
-    if (!WriteFileSafely(dialog.FileName, HistoryCsv(Results)))
+    if (!WriteFileSafely(dialog.FileName, HistoryCsv(Model.Results)))
         ShowMessage("Не удалось сохранить историю в файл \"" + dialog.FileName +
                     "\".\nПроверьте, что папка существует и в неё можно записывать, и "
                     "попробуйте ещё раз.");
@@ -762,14 +689,14 @@ THistoryReading TRecommendations::ReadHistoryFile(const std::string& path) const
     return ReadHistoryCsv(bytes, [this](const TAdvisedTest& test, int year) { return NormsInYear(test, year); });
 }
 
-std::optional<::TNorms> TRecommendations::NormsInYear(const TAdvisedTest& test, int year) const
+std::optional<TNorms> TRecommendations::NormsInYear(const TAdvisedTest& test, int year) const
 {
     TSQLQuery* query = Main->Query;
-    if (!query->Select(NormsStatement({&test}, year - Main->UserYear, Main->UserSex)))
+    if (!query->Select(NormsStatement({&test}, year - Model.Person.Year, Model.Person.Sex)))
         throw TNormsUnread{};
-    std::optional<::TNorms> norms;
+    std::optional<TNorms> norms;
     if (!query->Eof())
-        norms = ::TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
+        norms = TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
     query->CloseQuery();
     return norms;
 }
@@ -789,13 +716,13 @@ void TRecommendations::ImportRecords(const std::vector<TResultRecord>& records)
     // asked about them.
     ShowResults();
     std::set<TTestDay> takenDays;
-    for (const TResultRecord& record : Results)
+    for (const TResultRecord& record : Model.Results)
         takenDays.insert(TestDayOf(record));
     const std::size_t clashes = std::count_if(records.begin(), records.end(), [&](const TResultRecord& record) {
         return takenDays.contains(TestDayOf(record));
     });
     const TImport import =
-        ImportOf(std::stoll(Main->UserID), records, takenDays, clashes > 0 && KeepExisting(clashes));
+        ImportOf(Model.Person.Id, records, takenDays, clashes > 0 && KeepExisting(clashes));
     switch (WriteShowingProgress(this, import)) {
     case TWriteOutcome::Cancelled:
         ShowMessage(std::string(kNotImported) + "\nЗагрузка отменена, ни один результат из файла не записан.");

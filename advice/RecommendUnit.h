@@ -20,6 +20,7 @@
 #include "advice/HistoryFile.h"
 #include "advice/HistoryImport.h"
 #include "advice/LinePoints.h"
+#include "advice/ResultsModel.h"
 #include "advice/TestAdvice.h"
 #include "platform/vcl/Buttons.h"
 #include "platform/vcl/ExtCtrls.h"
@@ -65,19 +66,11 @@ public:
     void SpeedButton_ExitClick(QObject* Sender);
 
 private:
-    // The amounts that score 0 % (Bad) and 100 % (Good).
-    struct TNorms {
-        double Good;
-        double Bad;
-    };
-
     void MakeColumn();
     void MakeChart();
     void MakeAdviceText();
     // Reads everything afresh and shows it.
     void ShowResults();
-    void ReadResults();
-    void ReadNorms();
     void ShowChart();
     // Labels the date axis with the days that `days` names and makes them its range.
     void ShowDays(const LabelledDays& days, ChartMoments& moments);
@@ -90,29 +83,21 @@ private:
     void ShowNorms();
     void ShowAdvice();
     // The advice on a test taken: its latest result, what it means, the plan for the week.
-    std::string SectionOf(const TAdvisedTest& test, const TResultRecord& latest, const std::string& whom) const;
+    std::string SectionOf(const TTestResults& test, const std::string& whom) const;
     // One paragraph asking the person to take a test not taken yet, with its norms.
-    std::string InvitationTo(const TAdvisedTest& test, const std::string& whom) const;
-    const std::optional<TNorms>& NormsOf(const TAdvisedTest& test) const;
-    // The tests this database holds: all of them, or the sit-up test alone in a database the
-    // further tests cannot use.
-    std::vector<const TAdvisedTest*> ShownTests() const;
+    std::string InvitationTo(const TTestResults& test, const std::string& whom) const;
 
     // The file's records checked against the norms of the person's age in each result's year.
     THistoryReading ReadHistoryFile(const std::string& path) const;
-    std::optional<::TNorms> NormsInYear(const TAdvisedTest& test, int year) const;
+    std::optional<TNorms> NormsInYear(const TAdvisedTest& test, int year) const;
     // Writes the records into the person's results, asking first what to do with a day that
     // holds a result of the test already, and tells what came of it.
     void ImportRecords(const std::vector<TResultRecord>& records);
 
-    // Read on each show: every result, oldest first (a day's by test), and each test's norms
-    // and latest result by its place in AdvisedTests().
-    std::vector<TResultRecord> Results;
-    std::vector<std::optional<TNorms>> Norms;
-    std::vector<const TResultRecord*> Latest;
+    // Read anew on each show.
+    TResultsModel Model;
     // Each test's points on the chart, by its place in AdvisedTests().
     std::vector<QList<QPointF>> TestPoints;
-    int Age = 0;
 };
 
 extern TRecommendations* Recommendations;

@@ -1,0 +1,121 @@
+#include "advice/ResultsModel.h"
+
+#include "app/MainUnit.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// Its place in AdvisedTests(), for an id that is one of them.
+std::size_t PlaceOf(int testId)
+{
+    return static_cast<std::size_t>(AdvisedTest(testId) - AdvisedTests().data());
+}
+
+// Every result of the person; a database the further tests cannot use has no Value column.
+std::string ResultsStatement(long long person, bool furtherTests)
+{
+    const std::string id = std::to_string(person);
+    return furtherTests ? "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=" + id + " ORDER BY Dt, TestID"
+                        : "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + id + " ORDER BY Dt";
+}
+
+std::vector<TResultRecord> ReadResults(TSQLQuery* query, long long person, bool furtherTests)
+{
+    query->Select(ResultsStatement(person, furtherTests));
+    std::vector<TResultRecord> results;
+    for (query->First(); !query->Eof(); query->Next()) {
+        const TAdvisedTest* test = AdvisedTest(query->FieldAsInteger("TestID"));
+        // A row of a test that this version of the program does not know.
+        if (test == nullptr)
+            continue;
+        results.push_back({query->FieldAsDateTime("Dt"), test->Id, query->FieldAsInteger("Result"),
+                           test->Entry ? query->FieldAsFloat("Value") : 0.0});
+    }
+    query->CloseQuery();
+    return results;
+}
+
+void ReadNorms(TSQLQuery* query, std::vector<TTestResults>& tests, int age, int sex)
+{
+    std::vector<const TAdvisedTest*> held;
+    for (const TTestResults& test : tests)
+        if (test.Held)
+            held.push_back(test.Test);
+    query->Select(NormsStatement(held, age, sex));
+    // The statement names only tests of the table.
+    for (; !query->Eof(); query->Next())
+        tests[PlaceOf(query->FieldAsInteger("TestID"))].Norms =
+            TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
+    query->CloseQuery();
+}
+
+int YearOf(TDateTime day)
+{
+    unsigned short year = 0, month = 0, date = 0;
+    DecodeDate(day, year, month, date);
+    return year;
+}
+
+}  // namespace
+
+const TResultRecord* TTestResults::Latest() const
+{
+    return History.empty() ? nullptr : &History.back();
+}
+
+std::optional<int> TTestResults::Change() const
+{
+    if (History.size() < 2)
+        return std::nullopt;
+    return History.back().Result - History[History.size() - 2].Result;
+}
+
+const TBandAdvice* TTestResults::Band() const
+{
+    const TResultRecord* latest = Latest();
+    if (latest == nullptr || !Norms)
+        return nullptr;
+    return &BandAdvice(*Test, latest->Result, latest->Value, Norms->Good, Norms->Bad);
+}
+
+const TTestResults& TResultsModel::Of(const TAdvisedTest& test) const
+{
+    return Tests[PlaceOf(test.Id)];
+}
+
+std::vector<const TTestResults*> TResultsModel::HeldTests() const
+{
+    std::vector<const TTestResults*> held;
+    for (const TTestResults& test : Tests)
+        if (test.Held)
+            held.push_back(&test);
+    return held;
+}
+
+TResultsModel ReadResultsModel(const TPerson& person)
+{
+    const bool furtherTests = Main->FurtherTestsUnavailable.empty();
+    TResultsModel model{person, YearOf(person.Today) - person.Year, {}, {}};
+    for (const TAdvisedTest& test : AdvisedTests())
+        model.Tests.push_back({&test, test.Entry == std::nullopt || furtherTests, std::nullopt, {}});
+    model.Results = ReadResults(Main->Query, person.Id, furtherTests);
+    for (const TResultRecord& record : model.Results)
+        model.Tests[PlaceOf(record.TestId)].History.push_back(record);
+    ReadNorms(Main->Query, model.Tests, model.Age, person.Sex);
+    return model;
+}
+
+TPerson ChosenPerson()
+{
+    return {std::stoll(Main->UserID), Main->UserName, Main->UserYear, Main->UserSex, Now()};
+}
+
+std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int age, int sex)
+{
+    std::string sql;
+    for (const TAdvisedTest* test : tests)
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT ") + IntToStr(test->Id) +
+               " AS TestID, Good, Bad FROM " + test->NormsTable + " WHERE ((Age=" + IntToStr(age) +
+               ") AND (Sex=" + IntToStr(sex) + "))";
+    return sql;
+}

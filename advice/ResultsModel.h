@@ -1,0 +1,60 @@
+#pragma once
+// One person's results as every view of them reads them: for each test its whole history, the
+// latest result with the band's advice, the change since the result before it, and the norms of
+// the person's age and sex. Read from the database in two statements when it is made, and never
+// afterwards: a view that shows the results again makes a new one.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "advice/HistoryFile.h"
+#include "advice/TestAdvice.h"
+#include "platform/rtl/DateUtils.h"
+#include "situp/SitUpScore.h"
+
+struct TPerson {
+    long long Id;
+    std::string Name;
+    int Year;  // of birth
+    int Sex;   // 1 a man, 0 a woman
+    TDateTime Today;
+};
+
+// One test's part of the results.
+struct TTestResults {
+    const TAdvisedTest* Test;
+    // Whether the database holds its results: the sit-up test always, the further tests unless
+    // the database cannot use them.
+    bool Held;
+    std::optional<TNorms> Norms;   // none for the person's age
+    std::vector<TResultRecord> History;  // oldest first
+
+    const TResultRecord* Latest() const;
+    // The latest score less the one before it, in points; none before a second result.
+    std::optional<int> Change() const;
+    // The advice for the latest result; none before a result, or without norms to place it.
+    const TBandAdvice* Band() const;
+};
+
+struct TResultsModel {
+    TPerson Person;
+    int Age;  // in the year of Today
+    // Every result of every test, oldest first (a day's by test).
+    std::vector<TResultRecord> Results;
+    // By the test's place in AdvisedTests().
+    std::vector<TTestResults> Tests;
+
+    const TTestResults& Of(const TAdvisedTest& test) const;
+    // The tests the database holds, in the order of AdvisedTests().
+    std::vector<const TTestResults*> HeldTests() const;
+};
+
+// Reads the person's results and norms through the main window's query.
+TResultsModel ReadResultsModel(const TPerson& person);
+
+// The person the main window has chosen, as of now.
+TPerson ChosenPerson();
+
+// The statement that reads the norms of the tests at one age and sex: TestID, Good, Bad.
+std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int age, int sex);
