@@ -70,9 +70,11 @@ TEST_F(ResultsModelTest, OneTestTakenOnceHasItsLatestResultAndBandButNoChange)
     EXPECT_EQ(pushUps.Change(), std::nullopt);
     // At the norm's Good: the best band.
     EXPECT_EQ(pushUps.Band(), &pushUps.Test->Advice->Bands.back());
-    for (const TTestResults& test : model.Tests)
-        if (test.Test->Id != kPushUp)
+    for (const TTestResults& test : model.Tests) {
+        if (test.Test->Id != kPushUp) {
             EXPECT_EQ(test.Latest(), nullptr) << test.Test->Name;
+        }
+    }
 }
 
 // Each test taken twice, the person's own results only: the change is the latest score less the
