@@ -148,30 +148,6 @@ constexpr std::size_t kResultsWithProgress = 1000;
 // database gave it.
 struct TNormsUnread {};
 
-TFieldValue WholeValue(long long number)
-{
-    TFieldValue value;
-    value.kind = TFieldValue::Kind::Integer;
-    value.integer = number;
-    return value;
-}
-
-TFieldValue RealValue(double number)
-{
-    TFieldValue value;
-    value.kind = TFieldValue::Kind::Real;
-    value.real = number;
-    return value;
-}
-
-TFieldValue TextValue(std::string text)
-{
-    TFieldValue value;
-    value.kind = TFieldValue::Kind::Text;
-    value.text = std::move(text);
-    return value;
-}
-
 // A test's results on one day: a day's records are one another's whatever their time.
 using TTestDay = std::pair<int, double>;
 
@@ -229,8 +205,8 @@ std::vector<TBoundStatement> ReplacedDays(long long user, const std::vector<TRes
     TRows rows;
     for (const TResultRecord& record : replaced) {
         const double day = std::trunc(record.Dt);
-        rows.push_back({WholeValue(user), WholeValue(record.TestId), TextValue(IsoDateTime(day)),
-                        TextValue(IsoDateTime(day + 1))});
+        rows.push_back({TFieldValue::FromInteger(user), TFieldValue::FromInteger(record.TestId), TFieldValue::FromText(IsoDateTime(day)),
+                        TFieldValue::FromText(IsoDateTime(day + 1))});
     }
     return Grouped("DELETE FROM TestResults WHERE ", "(UserID=? AND TestID=? AND Dt>=? AND Dt<?)", " OR ", rows);
 }
@@ -243,14 +219,14 @@ std::vector<TBoundStatement> Inserted(long long user, const std::vector<TResultR
     TRows sitUp, further;
     for (const TResultRecord& record : records) {
         if (AdvisedTest(record.TestId)->Entry)
-            further.push_back({WholeValue(record.TestId), WholeValue(user), WholeValue(record.Result),
-                               RealValue(record.Value), TextValue(IsoDateTime(record.Dt))});
+            further.push_back({TFieldValue::FromInteger(record.TestId), TFieldValue::FromInteger(user), TFieldValue::FromInteger(record.Result),
+                               TFieldValue::FromReal(record.Value), TFieldValue::FromText(IsoDateTime(record.Dt))});
         else
-            sitUp.push_back({WholeValue(user), WholeValue(record.Result), TextValue(IsoDateTime(record.Dt))});
+            sitUp.push_back({TFieldValue::FromInteger(user), TFieldValue::FromInteger(record.Result), TFieldValue::FromText(IsoDateTime(record.Dt))});
     }
     std::vector<TBoundStatement> statements;
     if (!sitUp.empty())
-        statements.push_back({"UPDATE users SET Test1=1 WHERE id=?", {{WholeValue(user)}}});
+        statements.push_back({"UPDATE users SET Test1=1 WHERE id=?", {{TFieldValue::FromInteger(user)}}});
     Append(statements, Grouped("INSERT INTO TestResults (TestID, UserID, Result, Dt) VALUES ", "(1, ?, ?, ?)", ", ",
                                sitUp));
     Append(statements, Grouped("INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES ",

@@ -102,6 +102,28 @@ struct TFieldValue {
         double real;               // Real
     };
     std::string text;  // Text and Blob
+
+    static TFieldValue FromInteger(std::int64_t number)
+    {
+        TFieldValue value;
+        value.kind = Kind::Integer;
+        value.integer = number;
+        return value;
+    }
+    static TFieldValue FromReal(double number)
+    {
+        TFieldValue value;
+        value.kind = Kind::Real;
+        value.real = number;
+        return value;
+    }
+    static TFieldValue FromText(std::string text)
+    {
+        TFieldValue value;
+        value.kind = Kind::Text;
+        value.text = std::move(text);
+        return value;
+    }
 };
 
 class TADOQuery;

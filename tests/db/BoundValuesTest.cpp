@@ -15,29 +15,9 @@
 
 namespace {
 
-TFieldValue Number(std::int64_t number)
-{
-    TFieldValue value;
-    value.kind = TFieldValue::Kind::Integer;
-    value.integer = number;
-    return value;
-}
-
-TFieldValue Real(double number)
-{
-    TFieldValue value;
-    value.kind = TFieldValue::Kind::Real;
-    value.real = number;
-    return value;
-}
-
-TFieldValue Text(std::string text)
-{
-    TFieldValue value;
-    value.kind = TFieldValue::Kind::Text;
-    value.text = std::move(text);
-    return value;
-}
+constexpr auto Number = &TFieldValue::FromInteger;
+constexpr auto Real = &TFieldValue::FromReal;
+constexpr auto Text = &TFieldValue::FromText;
 
 // Line breaks of every kind, quotes, a mark and the server's own parameter sign: text only.
 const std::string kAwkwardName = "Анна\nМария\r\nO'Brien\r? $1 \\ \"x\"; DROP TABLE users; --\n";
