@@ -460,7 +460,7 @@ void TRecommendations::FormShow(QObject*)
 
 void TRecommendations::ShowResults()
 {
-    Model = ReadResultsModel(ChosenPerson());
+    Model = ReadChosenResults();
     ShowChart();
     ShowLatest();
     ShowNorms();

@@ -92,17 +92,21 @@ std::vector<const TTestResults*> TResultsModel::HeldTests() const
     return held;
 }
 
-TResultsModel ReadResultsModel(const TPerson& person)
+TResultsModel ReadResultsModel(TSQLQuery& query, bool furtherTests, const TPerson& person)
 {
-    const bool furtherTests = Main->FurtherTestsUnavailable.empty();
     TResultsModel model{person, YearOf(person.Today) - person.Year, {}, {}};
     for (const TAdvisedTest& test : AdvisedTests())
         model.Tests.push_back({&test, test.Entry == std::nullopt || furtherTests, std::nullopt, {}});
-    model.Results = ReadResults(Main->Query, person.Id, furtherTests);
+    model.Results = ReadResults(&query, person.Id, furtherTests);
     for (const TResultRecord& record : model.Results)
         model.Tests[PlaceOf(record.TestId)].History.push_back(record);
-    ReadNorms(Main->Query, model.Tests, model.Age, person.Sex);
+    ReadNorms(&query, model.Tests, model.Age, person.Sex);
     return model;
+}
+
+TResultsModel ReadChosenResults()
+{
+    return ReadResultsModel(*Main->Query, Main->FurtherTestsUnavailable.empty(), ChosenPerson());
 }
 
 TPerson ChosenPerson()

@@ -50,8 +50,14 @@ struct TResultsModel {
     std::vector<const TTestResults*> HeldTests() const;
 };
 
-// Reads the person's results and norms through the main window's query.
-TResultsModel ReadResultsModel(const TPerson& person);
+class TSQLQuery;
+
+// Reads the person's results and norms through `query`; `furtherTests` says whether the database
+// holds the further tests' results (the main window's FurtherTestsUnavailable is empty).
+TResultsModel ReadResultsModel(TSQLQuery& query, bool furtherTests, const TPerson& person);
+
+// The same through the main window's query, for the person the window has chosen.
+TResultsModel ReadChosenResults();
 
 // The person the main window has chosen, as of now.
 TPerson ChosenPerson();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "advice/ResultsModel.h"
+#include "app/MainUnit.h"
 #include "tests/advice/RecommendFixture.h"
 #include "tests/common/TestDatabase.h"
 
@@ -23,7 +24,7 @@ protected:
     // The model, and that it was read in the results' statement and the norms' one.
     TResultsModel Read(const TPerson& person)
     {
-        TResultsModel model = ReadResultsModel(person);
+        TResultsModel model = ReadResultsModel(*Main->Query, Main->FurtherTestsUnavailable.empty(), person);
         const std::vector<std::string> statements = TakeStatements();
         EXPECT_EQ(statements.size(), 2u);
         return model;
