@@ -75,13 +75,13 @@ std::string HeadingHtml(const std::string& text)
 
 // ---- Text laid out to the page's width
 
-std::shared_ptr<QTextDocument> Document(const std::string& html, double width)
+// `anywhere`: a word too long for a line is wrapped inside it rather than running off the page.
+std::shared_ptr<QTextDocument> Document(const std::string& html, double width, bool anywhere = false)
 {
     auto document = std::make_shared<QTextDocument>();
     document->setDefaultFont(ReportFont(kBodyPoints));
     QTextOption option = document->defaultTextOption();
-    // A long name without blanks wraps too rather than running off the page.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     document->setDefaultTextOption(option);
     document->setDocumentMargin(0);
     document->setHtml(QString::fromStdString(html));
@@ -151,7 +151,7 @@ std::string PersonHtml(const TResultsModel& model)
 TBlock HeaderBlock(const TResultsModel& model, double width)
 {
     constexpr double kGap = 14;
-    std::shared_ptr<QTextDocument> text = Document(PersonHtml(model), width - kLogoSize - kGap);
+    std::shared_ptr<QTextDocument> text = Document(PersonHtml(model), width - kLogoSize - kGap, true);
     auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(LogoPath()));
     if (!logo->isValid())
         qWarning("The report's logo is missing from the installation: %s", LogoPath().c_str());
@@ -304,6 +304,14 @@ std::string ChangeText(const TTestResults& test)
     return "=";
 }
 
+// Kept on one line: a test's name, a date.
+std::string NoBreak(std::string text)
+{
+    for (auto at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
+        text.replace(at, 1, "&nbsp;");
+    return text;
+}
+
 std::string Cell(const std::string& text, const std::string& align = "left")
 {
     return "<td align=\"" + align + "\">" + text + "</td>";
@@ -318,7 +326,7 @@ std::string TableHtml(const TResultsModel& model)
                        Cell("Дата") + Cell("Изменение") + Cell("Всего", "right") + "</tr>";
     for (const TTestResults* test : model.HeldTests()) {
         const TResultRecord* latest = test->Latest();
-        html += "<tr>" + Cell("<b>" + test->Test->Name + "</b>") + Cell(ValueText(*test)) +
+        html += "<tr>" + Cell("<b>" + NoBreak(test->Test->Name) + "</b>") + Cell(ValueText(*test)) +
                 Cell(latest ? IntToStr(latest->Result) + "&nbsp;%" : "—", "right") + Cell(BandText(*test)) +
                 Cell(latest ? DateToStr(latest->Dt) : "—") + Cell(ChangeText(*test)) +
                 Cell(IntToStr(static_cast<long long>(test->History.size())), "right") + "</tr>";
