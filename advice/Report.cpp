@@ -394,7 +394,8 @@ std::vector<TBlock> AdviceBlocks(const TResultsModel& model, double width)
         parts.push_back(ExerciseCaution());
     parts.insert(parts.end(), invitations.begin(), invitations.end());
     // The heading stays with the first advice below it.
-    parts.front() = HeadingHtml("Советы и план на неделю") + parts.front();
+    if (!parts.empty())
+        parts.front() = HeadingHtml("Советы и план на неделю") + parts.front();
     std::vector<TBlock> blocks;
     for (const std::string& part : parts)
         blocks.push_back(TextBlock(part, width));
