@@ -225,7 +225,7 @@ void PaintRings(QPainter& painter, QPointF middle, double outer, std::size_t spo
     painter.setPen(kGreyText);
     for (int ring : kRadarRings) {
         const QPointF at = Spoke(middle, SpokeAngle(0, spokes), RadarRadius(ring, outer));
-        painter.drawText(QRectF(at.x() + 3, at.y() - 10, 40, 10), Qt::AlignLeft | Qt::AlignBottom,
+        painter.drawText(QRectF(at.x() + 6, at.y() - 10, 40, 10), Qt::AlignLeft | Qt::AlignBottom,
                          QString::number(ring) + QStringLiteral(" %"));
     }
 }
@@ -320,7 +320,7 @@ std::string Cell(const std::string& text, const std::string& align = "left")
 std::string TableHtml(const TResultsModel& model)
 {
     std::string html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0.5\" "
-                       "style=\"border-color:#B0B0B0; border-style:solid\">"
+                       "style=\"border-color:#B0B0B0; border-style:solid; border-collapse:collapse\">"
                        "<tr style=\"background-color:#E0F2F1; font-weight:bold\">" +
                        Cell("Тест") + Cell("Результат") + Cell("Оценка", "right") + Cell("Уровень") +
                        Cell("Дата") + Cell("Изменение") + Cell("Всего", "right") + "</tr>";

@@ -9,6 +9,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -312,6 +315,54 @@ TEST_F(ReportTest, TheRadarHasAPointForEachTestTakenAndNoneForATestNotTaken)
         EXPECT_TRUE(ShowsColour(page, QColor(AdvisedTest(test)->Advice->Colour))) << NameOf(test);
     for (int test : {kStandUp, kFlex, kRuffier})
         EXPECT_FALSE(ShowsColour(page, QColor(AdvisedTest(test)->Advice->Colour))) << NameOf(test);
+}
+
+// The picture in its 256 most frequent colours: a page's few colours and their blends fit such
+// a palette, which keeps the file small.
+QImage InPalette(const QImage& picture)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            ++counts[picture.pixel(x, y)];
+    std::vector<std::pair<int, QRgb>> byCount;
+    for (const auto& [colour, count] : counts)
+        byCount.emplace_back(count, colour);
+    std::sort(byCount.rbegin(), byCount.rend());
+    QList<QRgb> palette;
+    for (std::size_t n = 0; n < std::min<std::size_t>(256, byCount.size()); ++n)
+        palette.append(byCount[n].second);
+    return picture.convertToFormat(QImage::Format_Indexed8, palette, Qt::ThresholdDither);
+}
+
+// The pages of a report of a few months of every test, as docs/ and the README show them: the
+// first one draws every test's colour, in the radar's points and the chart's lines.
+TEST_F(ReportTest, TheSampleReportsPagesAreDrawn)
+{
+    struct Result {
+        const char* day;
+        int test;
+        int score;
+        std::optional<double> value;
+    };
+    for (const Result& result : std::initializer_list<Result>{
+             {"2005-12-12", 1, -20, {}}, {"2006-01-09", 1, 17, {}}, {"2006-02-06", 1, 31, {}},
+             {"2006-03-05", 1, 68, {}},  {"2005-12-15", 2, 5, 17},   {"2006-01-12", 2, 20, 20},
+             {"2006-02-02", 2, 25, 21},  {"2006-03-01", 2, 50, 26},  {"2006-01-16", 3, 12, 43},
+             {"2006-02-09", 3, 37, 47},  {"2006-03-02", 3, 75, 53},  {"2005-12-19", 4, -8, 31},
+             {"2006-02-13", 4, 17, 37},  {"2006-03-03", 4, 23, 38.5}, {"2006-01-26", 5, 20, 12},
+             {"2006-02-16", 5, 33, 10},  {"2006-03-04", 5, 46, 8}})
+        AddResult(7, result.day, result.score, result.test, result.value);
+    const std::string path = WriteReport("Борис Петрович Савельев");
+    const int pages = PdfPageCount(path);
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+        const QImage picture = PdfPagePng(path, page, 150);
+        formtest::KeepPicture(InPalette(picture), "report-page-" + std::to_string(page));
+        if (page == 1)
+            for (const TAdvisedTest& test : AdvisedTests())
+                EXPECT_TRUE(ShowsColour(picture, QColor(test.Advice->Colour))) << test.Name;
+    }
 }
 
 } // namespace
