@@ -519,6 +519,9 @@ void PaintReport(const TResultsModel& model, QPagedPaintDevice& device)
     device.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
                           QPageLayout::Millimeter);
     QPainter painter(&device);
+    // A file that cannot be opened for writing: its writer tells why.
+    if (!painter.isActive())
+        return;
     const double devicePixelsPerPoint = device.logicalDpiX() / kPointsPerInch;
     painter.scale(devicePixelsPerPoint, device.logicalDpiY() / kPointsPerInch);
     const double width = device.width() / devicePixelsPerPoint;
