@@ -5,19 +5,23 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QGraphicsLayout>
 #include <QPdfWriter>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "advice/Report.h"
+#include "advice/ResultsChart.h"
 #include "advice/ResultsModel.h"
 #include "app/MainUnit.h"
+#include "tests/advice/LineCheck.h"
 #include "tests/advice/RecommendFixture.h"
 #include "tests/common/PdfReading.h"
 #include "tests/common/TestDatabase.h"
@@ -261,6 +265,33 @@ TEST_F(ReportTest, TenThousandResultsOfEachTestAreChartedOnAFewPages)
     EXPECT_THAT(text, HasSubstr("Ваши результаты"));
     for (const TAdvisedTest& test : AdvisedTests())
         EXPECT_THAT(TableRow(path, test.Id), testing::EndsWith(" 10000")) << test.Name;
+}
+
+// On a page the chart's plot is many device pixels wide: each line keeps what every one of those
+// columns shows, not what a screen's would.
+TEST_F(ReportTest, TheChartsLinesAreDrawnThroughWhatEachOfTheDevicesColumnsShows)
+{
+    ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Dt)", QDate(2006, 3, 4), 10000,
+                                       [](int n, const std::string& day) {
+                                           return "1, 7, " + std::to_string(n * 37 % 151 - 25) + ", " + day;
+                                       }));
+    const TResultsModel model = Model();
+    QList<QPointF> series;
+    ChartMoments moments;
+    for (const TResultRecord& record : model.Results)
+        series.append(QPointF(moments(record.Dt), record.Result));
+    for (double pixelsPerUnit : {1.0, 4.0}) {
+        SCOPED_TRACE(pixelsPerUnit);
+        TResultsChart chart(QFont(QStringLiteral("Sans")));
+        chart.resize(700, 300);
+        chart.SetDevicePixelsPerUnit(pixelsPerUnit);
+        chart.ShowResults(model);
+        chart.layout()->activate();
+        ASSERT_GT(chart.plotArea().width(), 300);
+        const int columns = static_cast<int>(std::ceil(std::ceil(chart.plotArea().width()) * pixelsPerUnit));
+        const QLineSeries* sitUps = chart.TestLines.front();
+        EXPECT_TRUE(DrawsAlike(series, sitUps->points(), chart.AxisDate->min(), chart.AxisDate->max(), columns));
+    }
 }
 
 // A test's advice and plan never part at a page's edge: each page holds the plan's lines of
