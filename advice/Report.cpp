@@ -1,6 +1,5 @@
 #include "advice/Report.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPagedPaintDevice>
@@ -94,13 +93,11 @@ std::shared_ptr<QTextDocument> Document(const std::string& html, double width, b
 std::vector<double> LineEnds(QTextDocument& document)
 {
     std::vector<double> ends;
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QRectF box = layout->blockBoundingRect(block);
         const QTextLayout* lines = block.layout();
         for (int n = 0; n < lines->lineCount(); ++n) {
             const QTextLine line = lines->lineAt(n);
-            ends.push_back(box.top() + line.y() + line.height());
+            ends.push_back(lines->position().y() + line.y() + line.height());
         }
     }
     std::sort(ends.begin(), ends.end());
@@ -110,18 +107,40 @@ std::vector<double> LineEnds(QTextDocument& document)
 // ---- Blocks
 
 // A part of the report that stays on one page: its height at the page's width, and how it
-// paints itself with its top left at the painter's origin.
+// paints itself, or the part of it that a page shows, with its top left at the painter's origin.
 struct TBlock {
     double Height;
-    std::function<void(QPainter&)> Paint;
+    std::function<void(QPainter&, const QRectF& part)> Paint;
     // Where it may be cut when it is taller than a page; none: anywhere.
     std::vector<double> LineEnds;
 };
 
+// Draws the document, or only its lines inside `part` when that is less than the whole: a line
+// merely clipped away would still be in a PDF's text, on both pages of a block cut in two (and
+// the document's own drawing within a clip draws the line above it too).
+void DrawLines(QTextDocument& document, QPainter& painter, const QRectF& part)
+{
+    if (part.top() <= 0 && part.bottom() >= document.size().height()) {
+        document.drawContents(&painter);
+        return;
+    }
+    painter.setPen(Qt::black);
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int n = 0; n < lines->lineCount(); ++n) {
+            const QTextLine line = lines->lineAt(n);
+            const double top = lines->position().y() + line.y();
+            if (top >= part.top() && top + line.height() <= part.bottom())
+                line.draw(&painter, lines->position());
+        }
+    }
+}
+
 TBlock TextBlock(const std::string& html, double width)
 {
     std::shared_ptr<QTextDocument> document = Document(html, width);
-    return {document->size().height(), [document](QPainter& painter) { document->drawContents(&painter); },
+    return {document->size().height(),
+            [document](QPainter& painter, const QRectF& part) { DrawLines(*document, painter, part); },
             LineEnds(*document)};
 }
 
@@ -155,15 +174,16 @@ TBlock HeaderBlock(const TResultsModel& model, double width)
     auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(LogoPath()));
     if (!logo->isValid())
         qWarning("The report's logo is missing from the installation: %s", LogoPath().c_str());
-    return {std::max(kLogoSize, text->size().height()), [text, logo](QPainter& painter) {
+    return {std::max(kLogoSize, text->size().height()),
+            [text, logo](QPainter& painter, const QRectF& part) {
                 if (logo->isValid())
                     logo->render(&painter, QRectF(0, 0, kLogoSize, kLogoSize));
                 painter.save();
                 painter.translate(kLogoSize + kGap, 0);
-                text->drawContents(&painter);
+                DrawLines(*text, painter, part);
                 painter.restore();
             },
-            {}};
+            LineEnds(*text)};
 }
 
 // ---- The radar of the latest scores
@@ -340,7 +360,7 @@ TBlock ProfileBlock(const TResultsModel& model, double width)
     std::shared_ptr<QTextDocument> table = Document(TableHtml(model), width);
     const double radarTop = heading->size().height();
     const double tableTop = radarTop + kRadarHeight + 6;
-    return {tableTop + table->size().height(), [=, &model](QPainter& painter) {
+    return {tableTop + table->size().height(), [=, &model](QPainter& painter, const QRectF&) {
                 heading->drawContents(&painter);
                 painter.save();
                 painter.translate(0, radarTop);
@@ -372,7 +392,7 @@ TBlock ChartBlock(const TResultsModel& model, double width, double devicePixelsP
     // Lays the plot out now, which fits the lines to its width.
     chart->layout()->activate();
     const double height = kChartHeight * scale;
-    return {height, [scene, width, height](QPainter& painter) {
+    return {height, [scene, width, height](QPainter& painter, const QRectF&) {
                 scene->render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, kChartWidth, kChartHeight));
             },
             {}};
@@ -497,7 +517,7 @@ void PaintPiece(QPainter& painter, const TPiece& piece, double width)
     painter.translate(0, piece.Top - piece.From);
     if (piece.From > 0 || piece.To < piece.Block->Height)
         painter.setClipRect(QRectF(0, piece.From, width, piece.To - piece.From));
-    piece.Block->Paint(painter);
+    piece.Block->Paint(painter, QRectF(0, piece.From, width, piece.To - piece.From));
     painter.restore();
 }
 

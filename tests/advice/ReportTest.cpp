@@ -249,6 +249,22 @@ TEST_F(ReportTest, ALongNameIsPrintedWhole)
     EXPECT_THAT(text, HasSubstr(Collapsed(name.toStdString())));
 }
 
+// Not expected of a person's name, but a block taller than a page goes on over the next pages,
+// cut between its lines: every word once, none lost and none twice.
+TEST_F(ReportTest, ABlockTallerThanAPageGoesOnOverTheNextPagesByLines)
+{
+    constexpr int kWords = 1500;
+    std::string name;
+    for (int n = 1; n <= kWords; ++n)
+        name += "Имя" + std::to_string(n) + " ";
+    const std::vector<std::string> pages = NumberedPages(WriteReport(name));
+    ASSERT_GE(pages.size(), 3u);
+    const std::string text = Joined(pages);
+    for (int n = 1; n <= kWords; ++n)
+        ASSERT_EQ(Occurrences(text, " Имя" + std::to_string(n) + " "), 1u) << n;
+    EXPECT_THAT(text, HasSubstr("Дата отчёта: 05.03.2006"));
+}
+
 TEST_F(ReportTest, TenThousandResultsOfEachTestAreChartedOnAFewPages)
 {
     for (const TAdvisedTest& test : AdvisedTests())
