@@ -21,6 +21,7 @@
 #include "advice/ResultsChart.h"
 #include "advice/ResultsModel.h"
 #include "app/Looks.h"
+#include "app/Pictures.h"
 #include "battery/Measure.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -146,11 +147,6 @@ TBlock TextBlock(const std::string& html, double width)
 
 // ---- The header
 
-std::string LogoPath()
-{
-    return ExeFolder() + "images/tavex.svg";
-}
-
 std::string SexText(int sex)
 {
     return sex != 0 ? "мужской" : "женский";
@@ -171,9 +167,9 @@ TBlock HeaderBlock(const TResultsModel& model, double width)
 {
     constexpr double kGap = 14;
     std::shared_ptr<QTextDocument> text = Document(PersonHtml(model), width - kLogoSize - kGap, true);
-    auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(LogoPath()));
+    auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(PicturePath("tavex.svg")));
     if (!logo->isValid())
-        qWarning("The report's logo is missing from the installation: %s", LogoPath().c_str());
+        qWarning("Эмблема программы не найдена в установке, отчёт сделан без неё. Установите программу заново.");
     return {std::max(kLogoSize, text->size().height()),
             [text, logo](QPainter& painter, const QRectF& part) {
                 if (logo->isValid())
