@@ -38,16 +38,16 @@ constexpr double kBlockGap = 12;
 constexpr double kFooterHeight = 22;
 
 constexpr double kLogoSize = 60;
-constexpr double kRadarHeight = 220;
+constexpr double kRadarHeight = 200;
 // The radar's rings from its middle out; a score beyond either end is drawn at that end.
 constexpr double kRadarLowest = -50;
 constexpr double kRadarHighest = 150;
 constexpr int kRadarRings[] = {0, 50, 100};
 
-// The chart is laid out at the window's width, a little lower, and drawn scaled to the page's
-// width.
+// The chart is laid out at the window's size, where its axes' labels have their room, and drawn
+// scaled to the page's width.
 constexpr double kChartWidth = 708;
-constexpr double kChartHeight = 290;
+constexpr double kChartHeight = 320;
 
 const QColor kHeadingColour(0x00, 0x80, 0x80);
 const QColor kGreyText(0x70, 0x70, 0x70);
