@@ -4,7 +4,6 @@
 #include <QGraphicsScene>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -49,7 +48,6 @@ constexpr int kRadarRings[] = {0, 50, 100};
 constexpr double kChartWidth = 708;
 constexpr double kChartHeight = 320;
 
-const QColor kHeadingColour(0x00, 0x80, 0x80);
 const QColor kGreyText(0x70, 0x70, 0x70);
 const QColor kRingColour(0xB0, 0xB0, 0xB0);
 // The profile's outline and fill: no test's colour, so that each test's point stands out.
@@ -89,18 +87,26 @@ std::shared_ptr<QTextDocument> Document(const std::string& html, double width, b
     return document;
 }
 
+// Calls `visit` with every line of the document, where its block's layout stands and the line's
+// top in the document.
+void ForEachLine(QTextDocument& document,
+                 const std::function<void(const QTextLine&, QPointF position, double top)>& visit)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int n = 0; n < lines->lineCount(); ++n) {
+            const QTextLine line = lines->lineAt(n);
+            visit(line, lines->position(), lines->position().y() + line.y());
+        }
+    }
+}
+
 // Where the document's lines end, from the top: the places a block too tall for a page can be
 // cut without cutting a line.
 std::vector<double> LineEnds(QTextDocument& document)
 {
     std::vector<double> ends;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* lines = block.layout();
-        for (int n = 0; n < lines->lineCount(); ++n) {
-            const QTextLine line = lines->lineAt(n);
-            ends.push_back(lines->position().y() + line.y() + line.height());
-        }
-    }
+    ForEachLine(document, [&ends](const QTextLine& line, QPointF, double top) { ends.push_back(top + line.height()); });
     std::sort(ends.begin(), ends.end());
     return ends;
 }
@@ -126,15 +132,10 @@ void DrawLines(QTextDocument& document, QPainter& painter, const QRectF& part)
         return;
     }
     painter.setPen(Qt::black);
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QTextLayout* lines = block.layout();
-        for (int n = 0; n < lines->lineCount(); ++n) {
-            const QTextLine line = lines->lineAt(n);
-            const double top = lines->position().y() + line.y();
-            if (top >= part.top() && top + line.height() <= part.bottom())
-                line.draw(&painter, lines->position());
-        }
-    }
+    ForEachLine(document, [&](const QTextLine& line, QPointF position, double top) {
+        if (top >= part.top() && top + line.height() <= part.bottom())
+            line.draw(&painter, position);
+    });
 }
 
 TBlock TextBlock(const std::string& html, double width)
@@ -320,7 +321,7 @@ std::string ChangeText(const TTestResults& test)
     return "=";
 }
 
-// Kept on one line: a test's name, a date.
+// Kept on one line: a test's name in the table.
 std::string NoBreak(std::string text)
 {
     for (auto at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
@@ -335,8 +336,7 @@ std::string Cell(const std::string& text, const std::string& align = "left")
 
 std::string TableHtml(const TResultsModel& model)
 {
-    std::string html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0.5\" "
-                       "style=\"border-color:#B0B0B0; border-style:solid; border-collapse:collapse\">"
+    std::string html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"
                        "<tr style=\"background-color:#E0F2F1; font-weight:bold\">" +
                        Cell("Тест") + Cell("Результат") + Cell("Оценка", "right") + Cell("Уровень") +
                        Cell("Дата") + Cell("Изменение") + Cell("Всего", "right") + "</tr>";
@@ -398,17 +398,7 @@ TBlock ChartBlock(const TResultsModel& model, double width, double devicePixelsP
 
 std::vector<TBlock> AdviceBlocks(const TResultsModel& model, double width)
 {
-    std::vector<std::string> parts;
-    std::vector<std::string> invitations;
-    for (const TTestResults* test : model.HeldTests()) {
-        if (test->Latest())
-            parts.push_back(AdviceSection(model, *test));
-        else
-            invitations.push_back(InvitationTo(model, *test));
-    }
-    if (!parts.empty())
-        parts.push_back(ExerciseCaution());
-    parts.insert(parts.end(), invitations.begin(), invitations.end());
+    std::vector<std::string> parts = AdviceParts(model);
     // The heading stays with the first advice below it.
     if (!parts.empty())
         parts.front() = HeadingHtml("Советы и план на неделю") + parts.front();
