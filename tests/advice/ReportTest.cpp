@@ -424,9 +424,10 @@ TEST_F(ReportTest, TheSampleReportsPagesAreDrawn)
     for (int page = 1; page <= pages; ++page) {
         const QImage picture = PdfPagePng(path, page, 150);
         formtest::KeepPicture(InPalette(picture), "report-page-" + std::to_string(page));
-        if (page == 1)
+        if (page == 1) {
             for (const TAdvisedTest& test : AdvisedTests())
                 EXPECT_TRUE(ShowsColour(picture, QColor(test.Advice->Colour))) << test.Name;
+        }
     }
 }
 
