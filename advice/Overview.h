@@ -45,6 +45,13 @@ std::optional<TOverview> ReadOverview(TSQLQuery& query, bool furtherTests, TDate
 // pale green at the excellent result; white while the cell has no band.
 QColor BandColour(const TAdvisedTest& test, const TOverviewCell& cell);
 
+// A cell as the window and the pages show it: "74 % · 05.03.2006", or "—" when not taken.
+std::string CellText(const TOverviewCell& cell);
+
+// What the window and the pages say when the database holds nobody yet.
+inline constexpr const char* kNobodyYet =
+    "Пользователей пока нет. Добавьте пользователя в окне выбора пользователя, и его результаты появятся здесь.";
+
 // "мужской" or "женский".
 std::string SexText(int sex);
 

@@ -35,7 +35,14 @@ private:
 class TOverviewForm : public TForm {
 public:
     TOverviewForm();
+    ~TOverviewForm() override;
 
+    TPanel* Panel1;  // the column on the right
+    TLabel* Label1;
+    TLabel* Label_Date;
+    TLabel* Label2;
+    TLabel* Label_Hint;
+    TPanel* Panel2;
     QTableView* Table;
     TOverviewTable* Model;
     TLabel* Label_Empty;
@@ -54,7 +61,14 @@ public:
     void SpeedButton_PrintClick(QObject* Sender);
     void SpeedButton_CsvClick(QObject* Sender);
     void SpeedButton_ExitClick(QObject* Sender);
+
+private:
+    void MakeTable();
+    void MakeColumn();
 };
+
+// Made the first time it is shown, and kept.
+extern TOverviewForm* OverviewForm;
 
 // Shows the window modally over the window in front, everything read afresh; a failed read is
 // told and shows nothing.
