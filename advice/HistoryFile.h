@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battery/TestTable.h"
 #include "platform/rtl/DateUtils.h"
 
 struct TResultRecord {
@@ -26,6 +27,14 @@ QDateTime LocalDateTime(TDateTime value, const QTimeZone& zone);
 
 // "2006-03-05", or "2006-03-05 18:30:00" for a time of day other than midnight.
 std::string IsoDateTime(TDateTime value);
+
+// A field of a CSV line: as it is, or in double quotes (a quote inside doubled) when it holds a
+// comma, a quote or a line break, as spreadsheets read it.
+std::string CsvField(const std::string& text);
+
+// A test's measurement as the file writes it, a count whole and the rest to a tenth, with a point
+// whatever the locale: "31", "41.5", "8.0".
+std::string CsvValue(TEntryKind kind, double value);
 
 // The file's bytes: the header row, then the records in the order given; CRLF line ends.
 std::string HistoryCsv(const std::vector<TResultRecord>& records);

@@ -1,9 +1,6 @@
 #include "advice/RecommendUnit.h"
 
-#include <QChart>
 #include <QFileInfo>
-#include <QLegendMarker>
-#include <QPen>
 #include <QProgressDialog>
 
 #include <algorithm>
@@ -11,12 +8,11 @@
 #include <memory>
 #include <set>
 
-#include "advice/LinePoints.h"
+#include "advice/AdviceText.h"
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
 #include "app/Words.h"
-#include "battery/Measure.h"
 #include "platform/rtl/SysUtils.h"
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/OpenDialog.h"
@@ -33,107 +29,6 @@ constexpr int kChartHeight = 320;
 
 const TFont kRegular{.Bold = false};
 const TFont kTealBold{.Bold = true, .Color = clTeal};
-
-const QColor kTitleColour(0x66, 0x00, 0x66);
-const QColor kZeroColour(0xD9, 0x48, 0x0F);
-const QColor kFullColour(0x1A, 0x9C, 0x91);
-
-// Each score can be read at its point while there are few enough not to crowd each other: on a
-// line of its own, at most this many.
-constexpr qsizetype kLabelledPoints = 12;
-
-// A point's marker is about three times as wide as the line. A line draws them while they fit
-// side by side across the plot, and is then given every point; a longer one is drawn without
-// them, through the points that decide its look (see PointsToDraw).
-constexpr int kMarkerPixels = 6;
-
-// ---- Words
-
-// "21 год", "22 года", "25 лет".
-std::string YearsText(int age)
-{
-    return IntToStr(age) + " " + Plural(age, "год", "года", "лет");
-}
-
-// The same after "для", "возраста": "21 года", "22 лет", "25 лет".
-std::string YearsOfText(int age)
-{
-    return IntToStr(age) + " " + Plural(age, "года", "лет", "лет");
-}
-
-std::string Replaced(std::string text, const std::string& mark, const std::string& by)
-{
-    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + by.size()))
-        text.replace(at, mark.size(), by);
-    return text;
-}
-
-// A text of the advice table with {whom}, {bad} and {good} filled in.
-std::string Filled(const char* text, const std::string& whom, const TTestAdvice& advice, double good, double bad)
-{
-    return Replaced(Replaced(Replaced(text, "{whom}", whom), "{bad}", AmountText(advice.Amount, bad)), "{good}",
-                    AmountText(advice.Amount, good));
-}
-
-std::string NoNormsText(int age)
-{
-    return "Для возраста " + YearsOfText(age) + " норм в программе нет";
-}
-
-// ---- The advice as HTML
-
-std::string Paragraph(const std::string& text)
-{
-    return "<p>" + text + "</p>";
-}
-
-std::string Coloured(const std::string& colour, const std::string& text, const std::string& more = "")
-{
-    return "<span style=\"color:" + colour + "; font-weight:bold" + more + "\">" + text + "</span>";
-}
-
-// The test's name in its chart colour, the band's heading (none without norms) and the day of the
-// result.
-std::string SectionHeading(const TAdvisedTest& test, const char* heading, TDateTime day)
-{
-    return "<p style=\"margin-top:14px\">" + Coloured(test.Advice->Colour, test.Name, "; font-size:14px") +
-           (heading ? "&nbsp;&nbsp; " + Coloured("#333333", heading) : std::string()) +
-           "&nbsp;&nbsp; <span style=\"color:#707070\">" + DateToStr(day) + "</span></p>";
-}
-
-std::string PlanHtml(const TBandAdvice& advice)
-{
-    std::string html = "<p style=\"color:#008080; font-weight:bold\">План на неделю</p><ul>";
-    for (const char* day : advice.Plan)
-        html += "<li>" + std::string(day) + "</li>";
-    return html + "</ul>";
-}
-
-// ---- The chart
-
-// Six dates fit side by side under the plot.
-constexpr int kMostDaySteps = 5;
-
-void SetLine(QLineSeries* line, double from, double to, double score)
-{
-    line->replace(QList<QPointF>{QPointF(from, score), QPointF(to, score)});
-}
-
-QPen DashedPen(const QColor& colour)
-{
-    QPen pen(colour);
-    pen.setWidth(2);
-    pen.setStyle(Qt::DashLine);
-    return pen;
-}
-
-QFont PixelFont(const QFont& base, int pixels, bool bold)
-{
-    QFont font = base;
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    return font;
-}
 
 // ---- The import
 
@@ -373,59 +268,11 @@ void TRecommendations::MakeColumn()
 
 void TRecommendations::MakeChart()
 {
-    auto* chart = new QChart;
-    chart->setTitle(QStringLiteral("Ваши результаты"));
-    chart->setTitleFont(PixelFont(font(), 13, true));
-    chart->setTitleBrush(kTitleColour);
-    chart->setMargins(QMargins(4, 2, 8, 2));
-    chart->setBackgroundRoundness(0);
-    // Beside the plot, where every test's name has room.
-    chart->legend()->setAlignment(Qt::AlignRight);
-    chart->legend()->setFont(PixelFont(font(), 11, false));
-
-    ZeroLine = new QLineSeries;
-    ZeroLine->setName(QStringLiteral("0 % — нижняя граница нормы"));
-    ZeroLine->setPen(DashedPen(kZeroColour));
-    FullLine = new QLineSeries;
-    FullLine->setName(QStringLiteral("100 % — отличный результат"));
-    FullLine->setPen(DashedPen(kFullColour));
-    std::vector<QLineSeries*> lines = {ZeroLine, FullLine};
-    for (const TAdvisedTest& test : AdvisedTests()) {
-        const QColor colour(test.Advice->Colour);
-        auto* line = new QLineSeries;
-        line->setName(QString::fromStdString(test.Name));
-        QPen pen(colour);
-        pen.setWidth(2);
-        line->setPen(pen);
-        line->setPointLabelsFormat(QStringLiteral("@yPoint %"));
-        line->setPointLabelsFont(PixelFont(font(), 10, true));
-        line->setPointLabelsColor(colour);
-        TestLines.push_back(line);
-        lines.push_back(line);
-    }
-    for (QLineSeries* line : lines)
-        chart->addSeries(line);
-    // The room the legend and the axes' labels leave the plot is known once the chart is laid out.
-    QObject::connect(chart, &QChart::plotAreaChanged, this, [this] { FitLinesToPlot(); });
-
-    AxisDate = new QCategoryAxis;
-    AxisDate->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    AxisScore = new QValueAxis;
-    AxisScore->setLabelFormat(QStringLiteral("%d %%"));
-    AxisScore->setTickType(QValueAxis::TicksDynamic);
-    AxisScore->setTickAnchor(0);
-    AxisScore->setTickInterval(20);
-    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(AxisDate), static_cast<QAbstractAxis*>(AxisScore)})
-        axis->setLabelsFont(PixelFont(font(), 10, false));
-    chart->addAxis(AxisDate, Qt::AlignBottom);
-    chart->addAxis(AxisScore, Qt::AlignLeft);
-    for (QLineSeries* line : lines) {
-        line->attachAxis(AxisDate);
-        line->attachAxis(AxisScore);
-    }
-
-    Chart = new QChartView(chart, Panel2);
+    ResultsChart = new TResultsChart(font());
+    Chart = new QChartView(ResultsChart, Panel2);
     Chart->setGeometry(1, 1, Panel2->width() - 2, kChartHeight);
+    // The size the view gives it once shown, for the lines fitted before that.
+    ResultsChart->resize(Chart->size());
     Chart->setRenderHint(QPainter::Antialiasing);
     Chart->setFocusPolicy(Qt::NoFocus);
     vcl::SetAccessibleName(Chart, "График результатов тестов");
@@ -469,73 +316,10 @@ void TRecommendations::ShowResults()
 
 void TRecommendations::ShowChart()
 {
-    const std::vector<TResultRecord>& results = Model.Results;
-    Chart->setVisible(!results.empty());
-    Label_Empty->setVisible(results.empty());
-    TestPoints.assign(TestLines.size(), {});
-    ChartMoments moments;
-    int lowest = 0;
-    int highest = 100;
-    for (std::size_t i = 0; i < TestLines.size(); ++i)
-        for (const TResultRecord& record : Model.Tests[i].History) {
-            TestPoints[i].append(QPointF(moments(record.Dt), record.Result));
-            lowest = std::min(lowest, record.Result);
-            highest = std::max(highest, record.Result);
-        }
-    const bool alone = std::count_if(TestPoints.begin(), TestPoints.end(), [](const QList<QPointF>& line) {
-                           return !line.empty();
-                       }) == 1;
-    for (std::size_t i = 0; i < TestLines.size(); ++i) {
-        QLineSeries* line = TestLines[i];
-        const QList<QPointF>& points = TestPoints[i];
-        line->setPointLabelsVisible(alone && points.size() <= kLabelledPoints);
-        line->setVisible(!points.empty());
-        for (QLegendMarker* marker : Chart->chart()->legend()->markers(line))
-            marker->setVisible(!points.empty());
-    }
-    if (!results.empty()) {
-        ShowDays(DaysToLabel(results.front().Dt, results.back().Dt, kMostDaySteps), moments);
-        SetLine(ZeroLine, AxisDate->min(), AxisDate->max(), 0);
-        SetLine(FullLine, AxisDate->min(), AxisDate->max(), 100);
-        // Room below and above for the lines and the point labels, in steps of 20 %.
-        AxisScore->setRange(std::floor((lowest - 20) / 20.0) * 20, std::ceil((highest + 20) / 20.0) * 20);
-    }
-    FitLinesToPlot();
-}
-
-void TRecommendations::ShowDays(const LabelledDays& days, ChartMoments& moments)
-{
-    for (const QString& label : AxisDate->categoriesLabels())
-        AxisDate->remove(label);
-    // A category's label stands at its end, so the first one ends where the axis begins.
-    AxisDate->setStartValue(moments(days.first - days.step));
-    for (int n = 0; n <= days.steps; ++n) {
-        const TDateTime day = days.first + n * days.step;
-        AxisDate->append(QString::fromStdString(DateToStr(day)), moments(day));
-    }
-    AxisDate->setRange(moments(days.first), moments(days.Last()));
-}
-
-int TRecommendations::PlotColumns() const
-{
-    const QRectF plot = Chart->chart()->plotArea();
-    return plot.width() >= 1 ? static_cast<int>(std::ceil(plot.width())) : Chart->width();
-}
-
-void TRecommendations::FitLinesToPlot()
-{
-    // The plot is laid out before the window's first show too, when there are no points yet.
-    if (TestPoints.size() != TestLines.size())
-        return;
-    const int columns = PlotColumns();
-    const double left = AxisDate->min();
-    const double right = AxisDate->max();
-    for (std::size_t i = 0; i < TestLines.size(); ++i) {
-        const QList<QPointF>& points = TestPoints[i];
-        const bool marked = points.size() * kMarkerPixels <= columns;
-        TestLines[i]->setPointsVisible(marked);
-        TestLines[i]->replace(marked ? points : PointsToDraw(points, left, right, columns));
-    }
+    const bool empty = Model.Results.empty();
+    Chart->setVisible(!empty);
+    Label_Empty->setVisible(empty);
+    ResultsChart->ShowResults(Model);
 }
 
 void TRecommendations::ShowLatest()
@@ -551,63 +335,12 @@ void TRecommendations::ShowLatest()
 
 void TRecommendations::ShowNorms()
 {
-    const std::vector<const TTestResults*> tests = Model.HeldTests();
-    if (std::none_of(tests.begin(), tests.end(), [](const TTestResults* test) { return test->Norms; })) {
-        Label_Norms->SetCaption(NoNormsText(Model.Age) + ".");
-        return;
-    }
-    std::string text =
-        std::string(Model.Person.Sex != 0 ? "Мужчина" : "Женщина") + ", " + YearsText(Model.Age) + ".";
-    for (const TTestResults* test : tests) {
-        const std::optional<TNorms>& norms = test->Norms;
-        text += "\n" + std::string(test->Test->Advice->NormsHeading) + "\n" +
-                (norms ? "0 % — " + CountText(norms->Bad) + ", 100 % — " + CountText(norms->Good)
-                       : "норм для этого возраста нет");
-    }
-    Label_Norms->SetCaption(text);
+    Label_Norms->SetCaption(NormsText(Model));
 }
 
 void TRecommendations::ShowAdvice()
 {
-    const std::string whom =
-        std::string(Model.Person.Sex != 0 ? "мужчины " : "женщины ") + YearsOfText(Model.Age);
-    std::string sections;
-    std::string invitations;
-    for (const TTestResults* test : Model.HeldTests()) {
-        if (test->Latest())
-            sections += SectionOf(*test, whom);
-        else
-            invitations += InvitationTo(*test, whom);
-    }
-    if (!sections.empty())
-        sections += Paragraph("Перед занятием разомнитесь 5 минут. Если что-то заболело, остановитесь и "
-                              "отдохните. Через неделю пройдите тесты снова и посмотрите на график.");
-    AdviceText->setHtml(QString::fromStdString(sections + invitations));
-}
-
-std::string TRecommendations::SectionOf(const TTestResults& results, const std::string& whom) const
-{
-    const TAdvisedTest& test = *results.Test;
-    const TResultRecord& latest = *results.Latest();
-    const std::string measurement =
-        test.Entry ? " (" + MeasurementText(*test.Entry, latest.Value) + ")" : std::string();
-    const std::string result = "Ваш последний результат — " + IntToStr(latest.Result) + " %" + measurement + ". ";
-    const TBandAdvice* band = results.Band();
-    if (band == nullptr)
-        return SectionHeading(test, nullptr, latest.Dt) +
-               Paragraph(result + NoNormsText(Model.Age) + ", поэтому результат не с чем сравнить.");
-    const TNorms& norms = *results.Norms;
-    return SectionHeading(test, band->Heading, latest.Dt) +
-           Paragraph(result + Filled(band->Meaning, whom, *test.Advice, norms.Good, norms.Bad)) + PlanHtml(*band);
-}
-
-std::string TRecommendations::InvitationTo(const TTestResults& results, const std::string& whom) const
-{
-    const TTestAdvice& advice = *results.Test->Advice;
-    const std::optional<TNorms>& norms = results.Norms;
-    return Paragraph(Coloured(advice.Colour, advice.InvitationLead) + " " + advice.Invitation +
-                     (norms ? " " + Filled(advice.NormsSentence, whom, advice, norms->Good, norms->Bad)
-                            : std::string()));
+    AdviceText->setHtml(QString::fromStdString(AdviceHtml(Model)));
 }
 
 void TRecommendations::SpeedButton_SaveClick(QObject*)

@@ -11,15 +11,12 @@
 #include <string>
 #include <vector>
 
-#include <QCategoryAxis>
 #include <QChartView>
-#include <QLineSeries>
 #include <QTextBrowser>
-#include <QValueAxis>
 
 #include "advice/HistoryFile.h"
 #include "advice/HistoryImport.h"
-#include "advice/LinePoints.h"
+#include "advice/ResultsChart.h"
 #include "advice/ResultsModel.h"
 #include "advice/TestAdvice.h"
 #include "platform/vcl/Buttons.h"
@@ -49,14 +46,7 @@ public:
     TSpeedButton* SpeedButton_Exit;
     TPanel* Panel2;
     QChartView* Chart;
-    // One line per test, in the order of AdvisedTests(); a test without results has an empty
-    // one, hidden and out of the legend.
-    std::vector<QLineSeries*> TestLines;
-    QLineSeries* ZeroLine;
-    QLineSeries* FullLine;
-    // Labelled with days at their midnights, in the moments the lines' points count.
-    QCategoryAxis* AxisDate;
-    QValueAxis* AxisScore;
+    TResultsChart* ResultsChart;
     TLabel* Label_Empty;
     QTextBrowser* AdviceText;
 
@@ -72,20 +62,9 @@ private:
     // Reads everything afresh and shows it.
     void ShowResults();
     void ShowChart();
-    // Labels the date axis with the days that `days` names and makes them its range.
-    void ShowDays(const LabelledDays& days, ChartMoments& moments);
-    // Gives each test's line what the plot's width can show of its points.
-    void FitLinesToPlot();
-    // The plot's width in pixels; before the chart is first laid out, the view's, near enough
-    // until the layout gives the plot its room and the lines are fitted again.
-    int PlotColumns() const;
     void ShowLatest();
     void ShowNorms();
     void ShowAdvice();
-    // The advice on a test taken: its latest result, what it means, the plan for the week.
-    std::string SectionOf(const TTestResults& test, const std::string& whom) const;
-    // One paragraph asking the person to take a test not taken yet, with its norms.
-    std::string InvitationTo(const TTestResults& test, const std::string& whom) const;
 
     // The file's records checked against the norms of the person's age in each result's year.
     THistoryReading ReadHistoryFile(const std::string& path) const;
@@ -96,8 +75,6 @@ private:
 
     // Read anew on each show.
     TResultsModel Model;
-    // Each test's points on the chart, by its place in AdvisedTests().
-    std::vector<QList<QPointF>> TestPoints;
 };
 
 extern TRecommendations* Recommendations;

@@ -54,6 +54,7 @@ const TTestAdvice kSitUps = {
        "по 60 секунд.",
        "Вторник и суббота: 30–45 минут подвижной нагрузки по душе — бег, плавание, игры с мячом.",
        "Среда, пятница и воскресенье: отдых."}}},
+    "Golding L. A., Myers C. R., Sinning W. E. The Y's Way to Physical Fitness. 3-е изд., 1986",
 };
 
 const TTestAdvice kPushUps = {
@@ -89,6 +90,7 @@ const TTestAdvice kPushUps = {
        "планка 3 раза по 60 секунд.",
        "Вторник и суббота: 30–45 минут подвижной нагрузки по душе — бег, плавание, игры с мячом.",
        "Среда, пятница и воскресенье: отдых."}}},
+    "Canadian Standardized Test of Fitness (CSTF): Operations Manual. 3-е изд., Health Canada, 1986",
 };
 
 const TTestAdvice kStandUps = {
@@ -127,6 +129,9 @@ const TTestAdvice kStandUps = {
        "ногу.",
        "Вторник и суббота: 30–45 минут бега, велосипеда, лыж или игр с мячом.",
        "Среда, пятница и воскресенье: отдых."}}},
+    "Strassmann A., Steurer-Stey C., Dalla Lana K., Zoller M., Turk A. J., Suter P., Puhan M. A. "
+    "Population-based reference values for the 1-min sit-to-stand test. International Journal of Public "
+    "Health, 2013, 58(6): 949–953; нормы между крайними возрастами рассчитаны по прямой",
 };
 
 const TTestAdvice kFlexibility = {
@@ -166,6 +171,8 @@ const TTestAdvice kFlexibility = {
        "Раз в неделю: йога, пилатес или плавание.",
        "Остальные дни: прогулки. Не тянитесь через боль: гибкость держится на регулярности, а не "
        "на усилии."}}},
+    "Golding L. A., Myers C. R., Sinning W. E. The Y's Way to Physical Fitness. 3-е изд., 1986; "
+    "дюймы переведены в сантиметры",
 };
 
 // A lower index is better: its score falls below 0 above index 15, where a doctor should look.
@@ -215,6 +222,8 @@ const TTestAdvice kRuffier = {
        "велосипед, лыжи.",
        "Вторник и суббота: 30 минут ходьбы или подвижных игр.",
        "Четверг и воскресенье: отдых."}}},
+    "Индекс Руфье в изложении Dickson J. (Médecine, Éducation Physique et Sport, 1950, 2: 65) и "
+    "de Mondenard J.-P. (Annales de Kinésithérapie, 1987, 14: 381–388)",
 };
 
 const std::pair<int, const TTestAdvice*> kFurtherAdvice[] = {

@@ -42,6 +42,8 @@ struct TTestAdvice {
     // From the worst up: below the norm (worse than Bad), one for each part, at Good or better.
     // A result on the line between two takes the better.
     std::vector<TBandAdvice> Bands;
+    // Where its norms come from: the work, its authors, edition and year.
+    const char* NormsSource;
 };
 
 struct TAdvisedTest {

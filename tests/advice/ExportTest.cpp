@@ -130,7 +130,7 @@ TEST_F(ExportTest, TenThousandResultsOfEveryTestAreShownDrawnAndSavedQuickly)
     qint64 shown = 0, drawn = 0, saved = 0;
     Driver().Expect<TRecommendations>([&](TRecommendations& window) {
         shown = clock.restart();
-        EXPECT_TRUE(window.TestLines.back()->isVisible());
+        EXPECT_TRUE(window.ResultsChart->TestLines.back()->isVisible());
         window.grab();
         drawn = clock.restart();
         Click(window.SpeedButton_Save);

@@ -32,8 +32,8 @@ protected:
     // gap 4.
     static void ExpectTheNormLines(const QImage& shot, const TRecommendations& window)
     {
-        const double middle = (window.AxisDate->min() + window.AxisDate->max()) / 2;
-        for (const auto& [line, level] : {std::pair{window.ZeroLine, 0.0}, std::pair{window.FullLine, 100.0}}) {
+        const double middle = (window.ResultsChart->AxisDate->min() + window.ResultsChart->AxisDate->max()) / 2;
+        for (const auto& [line, level] : {std::pair{window.ResultsChart->ZeroLine, 0.0}, std::pair{window.ResultsChart->FullLine, 100.0}}) {
             const QPoint at = PlaceOf(window, line, QPointF(middle, level)).toPoint();
             EXPECT_TRUE(picture::ShowsColourNear(shot, at, line->pen().color(), 4)) << level << " %";
         }
@@ -62,7 +62,7 @@ TEST_F(RecommendLooksTest, WithResults)
         const QImage shot = Snapshot(&window, "recommendations");
         EXPECT_TRUE(picture::ShowsWhole(window.Chart));
         for (const Result& result : results)
-            EXPECT_TRUE(DrawnAt(shot, window, window.TestLines[result.test - 1], result.day, result.score));
+            EXPECT_TRUE(DrawnAt(shot, window, window.ResultsChart->TestLines[result.test - 1], result.day, result.score));
         ExpectTheNormLines(shot, window);
         EXPECT_TRUE(picture::ShowsText(shot, window.Label_Score, "Сит-Ап тест\n68 % (05.03.2006)"));
         EXPECT_TRUE(picture::ShowsTextWhole(shot, window.Label_Norms));
@@ -78,7 +78,7 @@ TEST_F(RecommendLooksTest, WithAFewDays)
     InRecommendations([&results](TRecommendations& window) {
         const QImage shot = Snapshot(&window, "recommendations-few-days");
         const std::vector<DateLabel> labels = DateLabels(window);
-        QLineSeries* const sitUps = window.TestLines[0];
+        QLineSeries* const sitUps = window.ResultsChart->TestLines[0];
         for (const auto& [day, score] : results) {
             SCOPED_TRACE(day);
             const auto label = std::find_if(labels.begin(), labels.end(), [day = QDate::fromString(day, Qt::ISODate)](
@@ -113,7 +113,7 @@ TEST_F(RecommendLooksTest, WithALongHistory)
     InRecommendations([&](TRecommendations& window) {
         const QImage shot = Snapshot(&window, "recommendations-long");
         for (int test = 1; test <= 5; ++test) {
-            QLineSeries* const line = window.TestLines[test - 1];
+            QLineSeries* const line = window.ResultsChart->TestLines[test - 1];
             for (const int n : {0, kDays - 1})
                 EXPECT_TRUE(DrawnAt(shot, window, line, newest.addDays(-n).toString(Qt::ISODate).toStdString(),
                                     score(test, n)));

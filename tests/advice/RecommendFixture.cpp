@@ -54,11 +54,11 @@ void RecommendTest::InRecommendations(const std::function<void(TRecommendations&
 
 QLineSeries* RecommendTest::LineOf(const TRecommendations& window, const std::string& name)
 {
-    for (QLineSeries* line : window.TestLines)
+    for (QLineSeries* line : window.ResultsChart->TestLines)
         if (line->name().toStdString() == name)
             return line;
     ADD_FAILURE() << "the chart has no line named " << name;
-    return window.ZeroLine;
+    return window.ResultsChart->ZeroLine;
 }
 
 bool RecommendTest::InLegend(const TRecommendations& window, QLineSeries* line)

@@ -86,7 +86,7 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
         // From the push-up result, the earliest, to the latest sit-up result.
         const double first = LineOf(window, "Отжимания")->at(0).x();
         const double last = sitUps->points().back().x();
-        for (auto [line, level] : {std::pair{window.ZeroLine, 0.0}, std::pair{window.FullLine, 100.0}}) {
+        for (auto [line, level] : {std::pair{window.ResultsChart->ZeroLine, 0.0}, std::pair{window.ResultsChart->FullLine, 100.0}}) {
             ASSERT_EQ(line->count(), 2);
             EXPECT_EQ(line->at(0).y(), level);
             EXPECT_EQ(line->at(1).y(), level);
@@ -95,12 +95,12 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
             EXPECT_EQ(line->pen().style(), Qt::DashLine);
             EXPECT_EQ(line->attachedAxes().size(), 2);
         }
-        EXPECT_THAT(window.ZeroLine->name().toStdString(), HasSubstr("0 %"));
-        EXPECT_THAT(window.FullLine->name().toStdString(), HasSubstr("100 %"));
-        EXPECT_LE(window.AxisScore->min(), -16);
-        EXPECT_GE(window.AxisScore->max(), 100);
-        EXPECT_LE(window.AxisDate->min(), QDateTime(QDate(2006, 2, 10), QTime(0, 0)).toMSecsSinceEpoch());
-        EXPECT_GE(window.AxisDate->max(), QDateTime(QDate(2006, 3, 5), QTime(18, 30)).toMSecsSinceEpoch());
+        EXPECT_THAT(window.ResultsChart->ZeroLine->name().toStdString(), HasSubstr("0 %"));
+        EXPECT_THAT(window.ResultsChart->FullLine->name().toStdString(), HasSubstr("100 %"));
+        EXPECT_LE(window.ResultsChart->AxisScore->min(), -16);
+        EXPECT_GE(window.ResultsChart->AxisScore->max(), 100);
+        EXPECT_LE(window.ResultsChart->AxisDate->min(), QDateTime(QDate(2006, 2, 10), QTime(0, 0)).toMSecsSinceEpoch());
+        EXPECT_GE(window.ResultsChart->AxisDate->max(), QDateTime(QDate(2006, 3, 5), QTime(18, 30)).toMSecsSinceEpoch());
 
         EXPECT_EQ(window.Label_Score->Caption(), "Сит-Ап тест\n-16 % (05.03.2006)") << "the latest by date";
     });
@@ -109,8 +109,8 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
 TEST_F(RecommendTest, EveryTestHasALineOfItsNameInAColourOfItsOwnThatReadsOnWhite)
 {
     InRecommendations([](TRecommendations& window) {
-        std::vector<QLineSeries*> lines = {window.ZeroLine, window.FullLine};
-        lines.insert(lines.end(), window.TestLines.begin(), window.TestLines.end());
+        std::vector<QLineSeries*> lines = {window.ResultsChart->ZeroLine, window.ResultsChart->FullLine};
+        lines.insert(lines.end(), window.ResultsChart->TestLines.begin(), window.ResultsChart->TestLines.end());
         std::set<QRgb> colours;
         for (QLineSeries* line : lines) {
             SCOPED_TRACE(line->name().toStdString());
@@ -120,7 +120,7 @@ TEST_F(RecommendTest, EveryTestHasALineOfItsNameInAColourOfItsOwnThatReadsOnWhit
         }
         EXPECT_EQ(colours.size(), lines.size()) << "no two lines share a colour";
         std::vector<std::string> names;
-        for (QLineSeries* line : window.TestLines)
+        for (QLineSeries* line : window.ResultsChart->TestLines)
             names.push_back(line->name().toStdString());
         EXPECT_THAT(names, ElementsAreArray(kTestNames));
         EXPECT_TRUE(window.Chart->chart()->legend()->isVisible());
@@ -163,8 +163,8 @@ TEST_P(LinesTest, EachTestWithResultsHasALineAndNoOtherShows)
                 EXPECT_EQ(line->count(), 0);
             }
         }
-        EXPECT_TRUE(InLegend(window, window.ZeroLine));
-        EXPECT_TRUE(InLegend(window, window.FullLine));
+        EXPECT_TRUE(InLegend(window, window.ResultsChart->ZeroLine));
+        EXPECT_TRUE(InLegend(window, window.ResultsChart->FullLine));
     });
 }
 
@@ -199,8 +199,8 @@ TEST_F(RecommendTest, ALongHistoryIsDrawnThroughWhatEachPixelColumnShowsAndWitho
     InRecommendations([this](TRecommendations& window) {
         window.grab();
         const QRectF plot = window.Chart->chart()->plotArea();
-        const double left = window.AxisDate->min();
-        const double right = window.AxisDate->max();
+        const double left = window.ResultsChart->AxisDate->min();
+        const double right = window.ResultsChart->AxisDate->max();
         QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
         EXPECT_TRUE(DrawsAlike(ResultPoints(Rows(PointsOfTest(1))), sitUps->points(), left, right,
                                static_cast<int>(std::ceil(plot.width()))));
@@ -244,7 +244,7 @@ TEST_P(DateAxisTest, LabelsEachDayOnceAtItsMidnightAndPutsEveryPointOverItsOwnDa
             if (i > 0) {
                 EXPECT_EQ(labels[i - 1].day.daysTo(label.day), step) << "one day, or the same whole number of days, apart";
             }
-            const double midnight = PlaceOf(window, window.ZeroLine, QPointF(label.day.startOfDay().toMSecsSinceEpoch(), 0)).x();
+            const double midnight = PlaceOf(window, window.ResultsChart->ZeroLine, QPointF(label.day.startOfDay().toMSecsSinceEpoch(), 0)).x();
             EXPECT_NEAR(label.x, midnight, 1.5) << "at the day's midnight";
         }
 
@@ -295,7 +295,7 @@ TEST_F(RecommendTest, WithoutResultsAClearTextStandsInPlaceOfTheChart)
         EXPECT_TRUE(Visible(window.Label_Empty));
         EXPECT_EQ(window.Label_Empty->Caption(),
                   "Результатов пока нет.\nПройдите любой из тестов — и здесь появится график.");
-        for (QLineSeries* line : window.TestLines)
+        for (QLineSeries* line : window.ResultsChart->TestLines)
             EXPECT_EQ(line->count(), 0);
         EXPECT_EQ(window.Label_Score->Caption(), "пока нет");
         const std::string advice = AdviceOf(window);
@@ -363,7 +363,7 @@ TEST_F(RecommendTest, IsMadeWhenFirstAskedForAndReadsEverythingAgainOnEveryShow)
 
     ExecuteSql(Database(), "DELETE FROM TestResults");
     InRecommendations([](TRecommendations& window) {
-        for (QLineSeries* line : window.TestLines)
+        for (QLineSeries* line : window.ResultsChart->TestLines)
             EXPECT_EQ(line->count(), 0);
         EXPECT_TRUE(Visible(window.Label_Empty));
     });

@@ -1,0 +1,178 @@
+#include "advice/ResultsChart.h"
+
+#include <QLegend>
+#include <QLegendMarker>
+#include <QPen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+const QColor kTitleColour(0x66, 0x00, 0x66);
+const QColor kZeroColour(0xD9, 0x48, 0x0F);
+const QColor kFullColour(0x1A, 0x9C, 0x91);
+
+// Each score can be read at its point while there are few enough not to crowd each other: on a
+// line of its own, at most this many.
+constexpr qsizetype kLabelledPoints = 12;
+
+// A point's marker is about three times as wide as the line. A line draws them while they fit
+// side by side across the plot, and is then given every point; a longer one is drawn without
+// them, through the points that decide its look (see PointsToDraw).
+constexpr int kMarkerPixels = 6;
+
+// Six dates fit side by side under the plot.
+constexpr int kMostDaySteps = 5;
+
+void SetLine(QLineSeries* line, double from, double to, double score)
+{
+    line->replace(QList<QPointF>{QPointF(from, score), QPointF(to, score)});
+}
+
+QPen DashedPen(const QColor& colour)
+{
+    QPen pen(colour);
+    pen.setWidth(2);
+    pen.setStyle(Qt::DashLine);
+    return pen;
+}
+
+QFont PixelFont(const QFont& base, int pixels, bool bold)
+{
+    QFont font = base;
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TResultsChart::TResultsChart(const QFont& font)
+{
+    setTitle(QStringLiteral("Ваши результаты"));
+    setTitleFont(PixelFont(font, 13, true));
+    setTitleBrush(kTitleColour);
+    setMargins(QMargins(4, 2, 8, 2));
+    setBackgroundRoundness(0);
+    // Beside the plot, where every test's name has room.
+    legend()->setAlignment(Qt::AlignRight);
+    legend()->setFont(PixelFont(font, 11, false));
+
+    ZeroLine = new QLineSeries;
+    ZeroLine->setName(QStringLiteral("0 % — нижняя граница нормы"));
+    ZeroLine->setPen(DashedPen(kZeroColour));
+    FullLine = new QLineSeries;
+    FullLine->setName(QStringLiteral("100 % — отличный результат"));
+    FullLine->setPen(DashedPen(kFullColour));
+    std::vector<QLineSeries*> lines = {ZeroLine, FullLine};
+    for (const TAdvisedTest& test : AdvisedTests()) {
+        const QColor colour(test.Advice->Colour);
+        auto* line = new QLineSeries;
+        line->setName(QString::fromStdString(test.Name));
+        QPen pen(colour);
+        pen.setWidth(2);
+        line->setPen(pen);
+        line->setPointLabelsFormat(QStringLiteral("@yPoint %"));
+        line->setPointLabelsFont(PixelFont(font, 10, true));
+        line->setPointLabelsColor(colour);
+        TestLines.push_back(line);
+        lines.push_back(line);
+    }
+    for (QLineSeries* line : lines)
+        addSeries(line);
+    // The room the legend and the axes' labels leave the plot is known once the chart is laid out.
+    QObject::connect(this, &QChart::plotAreaChanged, this, [this] { FitLinesToPlot(); });
+
+    AxisDate = new QCategoryAxis;
+    AxisDate->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    AxisScore = new QValueAxis;
+    AxisScore->setLabelFormat(QStringLiteral("%d %%"));
+    AxisScore->setTickType(QValueAxis::TicksDynamic);
+    AxisScore->setTickAnchor(0);
+    AxisScore->setTickInterval(20);
+    for (QAbstractAxis* axis : {static_cast<QAbstractAxis*>(AxisDate), static_cast<QAbstractAxis*>(AxisScore)})
+        axis->setLabelsFont(PixelFont(font, 10, false));
+    addAxis(AxisDate, Qt::AlignBottom);
+    addAxis(AxisScore, Qt::AlignLeft);
+    for (QLineSeries* line : lines) {
+        line->attachAxis(AxisDate);
+        line->attachAxis(AxisScore);
+    }
+}
+
+void TResultsChart::SetDevicePixelsPerUnit(double pixels)
+{
+    devicePixelsPerUnit_ = pixels;
+    FitLinesToPlot();
+}
+
+void TResultsChart::ShowResults(const TResultsModel& model)
+{
+    const std::vector<TResultRecord>& results = model.Results;
+    TestPoints.assign(TestLines.size(), {});
+    ChartMoments moments;
+    int lowest = 0;
+    int highest = 100;
+    for (std::size_t i = 0; i < TestLines.size(); ++i)
+        for (const TResultRecord& record : model.Tests[i].History) {
+            TestPoints[i].append(QPointF(moments(record.Dt), record.Result));
+            lowest = std::min(lowest, record.Result);
+            highest = std::max(highest, record.Result);
+        }
+    const bool alone = std::count_if(TestPoints.begin(), TestPoints.end(), [](const QList<QPointF>& line) {
+                           return !line.empty();
+                       }) == 1;
+    for (std::size_t i = 0; i < TestLines.size(); ++i) {
+        QLineSeries* line = TestLines[i];
+        const QList<QPointF>& points = TestPoints[i];
+        line->setPointLabelsVisible(alone && points.size() <= kLabelledPoints);
+        line->setVisible(!points.empty());
+        for (QLegendMarker* marker : legend()->markers(line))
+            marker->setVisible(!points.empty());
+    }
+    if (!results.empty()) {
+        ShowDays(DaysToLabel(results.front().Dt, results.back().Dt, kMostDaySteps), moments);
+        SetLine(ZeroLine, AxisDate->min(), AxisDate->max(), 0);
+        SetLine(FullLine, AxisDate->min(), AxisDate->max(), 100);
+        // Room below and above for the lines and the point labels, in steps of 20 %.
+        AxisScore->setRange(std::floor((lowest - 20) / 20.0) * 20, std::ceil((highest + 20) / 20.0) * 20);
+    }
+    FitLinesToPlot();
+}
+
+void TResultsChart::ShowDays(const LabelledDays& days, ChartMoments& moments)
+{
+    for (const QString& label : AxisDate->categoriesLabels())
+        AxisDate->remove(label);
+    // A category's label stands at its end, so the first one ends where the axis begins.
+    AxisDate->setStartValue(moments(days.first - days.step));
+    for (int n = 0; n <= days.steps; ++n) {
+        const TDateTime day = days.first + n * days.step;
+        AxisDate->append(QString::fromStdString(DateToStr(day)), moments(day));
+    }
+    AxisDate->setRange(moments(days.first), moments(days.Last()));
+}
+
+double TResultsChart::PlotWidth() const
+{
+    const double plot = plotArea().width();
+    return plot >= 1 ? plot : size().width();
+}
+
+void TResultsChart::FitLinesToPlot()
+{
+    // The plot is laid out before the first results are shown too, when there are no points yet.
+    if (TestPoints.size() != TestLines.size())
+        return;
+    const double width = std::ceil(PlotWidth());
+    const int columns = static_cast<int>(std::ceil(width * devicePixelsPerUnit_));
+    const double left = AxisDate->min();
+    const double right = AxisDate->max();
+    for (std::size_t i = 0; i < TestLines.size(); ++i) {
+        const QList<QPointF>& points = TestPoints[i];
+        const bool marked = points.size() * kMarkerPixels <= width;
+        TestLines[i]->setPointsVisible(marked);
+        TestLines[i]->replace(marked ? points : PointsToDraw(points, left, right, columns));
+    }
+}
