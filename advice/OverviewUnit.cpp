@@ -27,7 +27,7 @@ constexpr const char* kCaption = "Все результаты";
 const TFont kTitle{.Height = 13, .Bold = true, .Color = clDarkPurple};
 const TFont kRegular{.Bold = false};
 
-bool FurtherTests()
+bool FurtherTestsHeld()
 {
     return Main->FurtherTestsUnavailable.empty();
 }
@@ -273,7 +273,7 @@ void TOverviewForm::MakeColumn()
 
 bool TOverviewForm::ReadAfresh()
 {
-    std::optional<TOverview> overview = ReadOverview(*Main->Query, FurtherTests(), Now());
+    std::optional<TOverview> overview = ReadOverview(*Main->Query, FurtherTestsHeld(), Now());
     if (!overview) {
         Main->TellFailure("Не удалось прочитать результаты всех пользователей. Откройте «Все результаты» ещё раз.");
         return false;
@@ -296,7 +296,7 @@ void TOverviewForm::TableActivated(const QModelIndex& index)
     if (!index.isValid())
         return;
     const TPerson person = Model->Row(index.row()).Person;
-    PreviewReport(this, ReadResultsModel(*Main->Query, FurtherTests(), person));
+    PreviewReport(this, ReadResultsModel(*Main->Query, FurtherTestsHeld(), person));
 }
 
 void TOverviewForm::SpeedButton_PrintClick(QObject*)
