@@ -73,9 +73,14 @@ std::string WhomOf(const TResultsModel& model)
     return std::string(model.Person.Sex != 0 ? "мужчины " : "женщины ") + YearsOfText(model.Age);
 }
 
+std::string AgeOf(const TResultsModel& model)
+{
+    return YearsText(model.Age);
+}
+
 std::string PersonOf(const TResultsModel& model)
 {
-    return std::string(model.Person.Sex != 0 ? "Мужчина" : "Женщина") + ", " + YearsText(model.Age) + ".";
+    return std::string(model.Person.Sex != 0 ? "Мужчина" : "Женщина") + ", " + AgeOf(model) + ".";
 }
 
 std::string AdviceSection(const TResultsModel& model, const TTestResults& results)

@@ -11,6 +11,9 @@
 // "мужчины 25 лет", whom the norms are for.
 std::string WhomOf(const TResultsModel& model);
 
+// "25 лет", in the year of the model's day.
+std::string AgeOf(const TResultsModel& model);
+
 // "Мужчина, 25 лет."
 std::string PersonOf(const TResultsModel& model);
 

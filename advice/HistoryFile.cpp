@@ -86,16 +86,25 @@ std::string HistoryCsv(const std::vector<TResultRecord>& records)
     return csv;
 }
 
-std::string HistoryFileName(const std::string& userName, TDateTime day)
+std::string FileNamePart(const std::string& userName)
 {
     QString name;
     for (const uint code : QString::fromStdString(userName).toUcs4().mid(0, kNameCharacters)) {
         const char32_t c = code;
         name += UnfitForFileName(c) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
     }
-    const QString date = LocalDateTime(day).toString(QStringLiteral("yyyy-MM-dd"));
-    return (QStringLiteral("tavex-") + (name.isEmpty() ? QString() : name + "-") + date + ".csv")
-        .toStdString();
+    return name.toStdString();
+}
+
+std::string FileNameDay(TDateTime day)
+{
+    return LocalDateTime(day).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+std::string HistoryFileName(const std::string& userName, TDateTime day)
+{
+    const std::string name = FileNamePart(userName);
+    return "tavex-" + (name.empty() ? std::string() : name + "-") + FileNameDay(day) + ".csv";
 }
 
 bool WriteFileSafely(const std::string& path, const std::string& bytes)

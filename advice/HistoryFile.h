@@ -44,6 +44,11 @@ std::string HistoryCsv(const std::vector<TResultRecord>& records);
 // characters, ...) replaced by "_", and a long name cut short.
 std::string HistoryFileName(const std::string& userName, TDateTime day);
 
+// The person's name as the program's proposed file names hold it, by the rule above.
+std::string FileNamePart(const std::string& userName);
+// The day as those names hold it: "2026-12-25".
+std::string FileNameDay(TDateTime day);
+
 // Writes the bytes to a temporary file beside `path` and renames it onto `path`: a write that
 // fails leaves no half file behind and an existing file as it was. False when it fails.
 bool WriteFileSafely(const std::string& path, const std::string& bytes);
