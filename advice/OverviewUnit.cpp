@@ -215,6 +215,8 @@ void TOverviewForm::MakeTable()
     Table->horizontalHeader()->setHighlightSections(false);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     Table->setSortingEnabled(true);
+    // By name until the person clicks another header; the header's own default is descending.
+    Table->sortByColumn(0, Qt::AscendingOrder);
     vcl::SetAccessibleName(Table, "Все результаты: строка — пользователь, столбец — тест");
     // A double click reaches it as well as Enter.
     QObject::connect(Table, &QTableView::activated, this, [this](const QModelIndex& index) { TableActivated(index); });

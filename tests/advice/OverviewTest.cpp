@@ -4,20 +4,34 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QToolBar>
 
 #include <algorithm>
 #include <string>
 
 #include "advice/Overview.h"
+#include "advice/OverviewUnit.h"
 #include "app/MainUnit.h"
+#include "platform/vcl/Printing.h"
+#include "platform/vcl/SaveDialog.h"
 #include "tests/advice/RecommendFixture.h"
 #include "tests/common/PdfReading.h"
+#include "tests/support/RowMenu.h"
+#include "users/LogoUnit.h"
 
 namespace {
 
+using namespace formtest;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
 constexpr int kSitUp = 1;
@@ -314,6 +328,267 @@ TEST_F(OverviewPagesTest, ALongNameIsCutShortOnItsRowAndNobodyYetIsSaid)
     ExecuteSql(Database(), "DELETE FROM users");
     const std::string empty = PdfText(WritePages(Read()));
     EXPECT_THAT(empty, HasSubstr("Пользователей пока нет"));
+}
+
+// ---- The window
+
+void SendMouse(QWidget* target, QEvent::Type type, const QPointF& at)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, at, target->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+// A click on the header of the table's column, as the person sorts by it.
+void ClickHeader(QTableView* table, int column)
+{
+    QHeaderView* header = table->horizontalHeader();
+    const QPointF at(header->sectionViewportPosition(column) + header->sectionSize(column) / 2.0, header->height() / 2.0);
+    SendMouse(header->viewport(), QEvent::MouseButtonPress, at);
+    SendMouse(header->viewport(), QEvent::MouseButtonRelease, at);
+}
+
+void DoubleClickCell(QTableView* table, int row, int column)
+{
+    const QPointF at = QRectF(table->visualRect(table->model()->index(row, column))).center();
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                                    QEvent::MouseButtonRelease})
+        SendMouse(table->viewport(), type, at);
+}
+
+class OverviewWindowTest : public OverviewTest {
+protected:
+    void SetUp() override
+    {
+        OverviewTest::SetUp();
+        savedExec_ = vcl::ExecPrintingDialog;
+        savedChoose_ = vcl::ChooseSaveFile;
+        // Борис: sit-ups below the norm, push-ups excellent; Вера: sit-ups without norms for her
+        // age; Анна (9, a woman of 25): sit-ups in the norm's upper half.
+        ExecuteSql(Database(), "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (9, 'Анна', 1981, 0, 0)");
+        AddResult(7, "2006-03-01", -10);
+        AddResult(7, "2006-03-02", 100, kPushUp, 36);
+        AddResult(8, "2006-03-03", 40);
+        AddResult(9, "2006-03-04", 60);
+    }
+
+    void TearDown() override
+    {
+        vcl::ExecPrintingDialog = savedExec_;
+        vcl::ChooseSaveFile = savedChoose_;
+        OverviewTest::TearDown();
+    }
+
+    // Shows the overview, runs `inside` there and leaves with "Закрыть".
+    static void InOverview(const std::function<void(TOverviewForm&)>& inside)
+    {
+        Driver().Expect<TOverviewForm>([inside](TOverviewForm& window) {
+            inside(window);
+            Click(window.SpeedButton_Exit);
+        });
+        ShowOverview();
+    }
+
+    static std::vector<std::string> Column(const TOverviewForm& window, int column)
+    {
+        std::vector<std::string> cells;
+        for (int row = 0; row < window.Model->rowCount(); ++row)
+            cells.push_back(window.Model->index(row, column).data().toString().toStdString());
+        return cells;
+    }
+
+    static QColor Background(const TOverviewForm& window, int row, int column)
+    {
+        return window.Model->index(row, column).data(Qt::BackgroundRole).value<QColor>();
+    }
+
+    // Every print preview's caption, each shown and then left; `inside` runs in each.
+    std::vector<std::string> previews_;
+    void RecordPreviews(const std::function<void(QPrintPreviewDialog&)>& inside = {})
+    {
+        vcl::ExecPrintingDialog = [this, inside](QDialog& dialog) {
+            previews_.push_back(dialog.windowTitle().toStdString());
+            if (auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog); preview && inside) {
+                dialog.show();
+                inside(*preview);
+            }
+            dialog.reject();
+            return int(QDialog::Rejected);
+        };
+    }
+
+private:
+    std::function<int(QDialog&)> savedExec_;
+    std::function<std::optional<std::string>(const vcl::SaveFileRequest&)> savedChoose_;
+};
+
+constexpr int kNameColumn = 0;
+constexpr int kSitUpColumn = 3;
+constexpr int kPushUpColumn = 4;
+
+TEST_F(OverviewWindowTest, ShowsARowAPersonAndAColumnATestWithTheLatestScoreAndDate)
+{
+    InOverview([](TOverviewForm& window) {
+        EXPECT_EQ(window.Caption(), "Все результаты");
+        ASSERT_EQ(window.Model->columnCount(), 3 + static_cast<int>(AdvisedTests().size()));
+        std::vector<std::string> headings;
+        for (int column = 0; column < window.Model->columnCount(); ++column)
+            headings.push_back(window.Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+        EXPECT_THAT(headings, ElementsAre("Имя", "Год рождения", "Пол", "Сит-Ап тест", "Отжимания", "Вставание со стула",
+                                          "Наклон вперёд сидя", "Проба Руфье"));
+        EXPECT_THAT(Column(window, kNameColumn), ElementsAre("Анна", "Борис", "Вера"));
+        EXPECT_THAT(Column(window, 1), ElementsAre("1981", "1981", "1990"));
+        EXPECT_THAT(Column(window, 2), ElementsAre("женский", "мужской", "женский"));
+        EXPECT_THAT(Column(window, kSitUpColumn), ElementsAre("60 % · 04.03.2006", "-10 % · 01.03.2006", "40 % · 03.03.2006"));
+        EXPECT_THAT(Column(window, kPushUpColumn), ElementsAre("—", "100 % · 02.03.2006", "—"));
+        EXPECT_FALSE(window.Label_Empty->isVisible());
+        EXPECT_TRUE(window.Table->hasFocus());
+    });
+}
+
+TEST_F(OverviewWindowTest, EachCellIsColouredByItsBand)
+{
+    InOverview([](TOverviewForm& window) {
+        const TAdvisedTest& sitUps = *AdvisedTest(kSitUp);
+        const TAdvisedTest& pushUps = *AdvisedTest(kPushUp);
+        const auto colourOf = [](const TAdvisedTest& test, std::size_t band) {
+            return BandColour(test, {TResultRecord{}, &test.Advice->Bands[band]});
+        };
+        // Анна in the upper half, Борис below the norm and excellent, Вера without norms.
+        EXPECT_EQ(Background(window, 0, kSitUpColumn), colourOf(sitUps, 2));
+        EXPECT_EQ(Background(window, 1, kSitUpColumn), colourOf(sitUps, 0));
+        EXPECT_EQ(Background(window, 1, kPushUpColumn), colourOf(pushUps, 3));
+        EXPECT_EQ(Background(window, 2, kSitUpColumn), QColor(Qt::white));
+        EXPECT_EQ(Background(window, 0, kPushUpColumn), QColor(Qt::white));
+        EXPECT_GT(Background(window, 1, kSitUpColumn).red(), Background(window, 1, kSitUpColumn).green());
+        EXPECT_GT(Background(window, 1, kPushUpColumn).green(), Background(window, 1, kPushUpColumn).red());
+    });
+}
+
+// A test's column sorts by score, not as text ("-10" before "40" before "60"), and a cell not
+// taken last either way; the name's column by name.
+TEST_F(OverviewWindowTest, ClickingAHeaderSortsByItsColumn)
+{
+    ExecuteSql(Database(), "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (10, 'Глеб', 1981, 1, 0)");
+    AddResult(10, "2006-03-04", 100);
+    ExecuteSql(Database(), "INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES (11, 'Дарья', 1981, 0, 0)");
+    InOverview([](TOverviewForm& window) {
+        ClickHeader(window.Table, kSitUpColumn);
+        EXPECT_THAT(Column(window, kNameColumn), ElementsAre("Борис", "Вера", "Анна", "Глеб", "Дарья"));
+        ClickHeader(window.Table, kSitUpColumn);
+        EXPECT_THAT(Column(window, kNameColumn), ElementsAre("Глеб", "Анна", "Вера", "Борис", "Дарья"));
+        ClickHeader(window.Table, kPushUpColumn);
+        EXPECT_EQ(Column(window, kNameColumn).front(), "Борис");
+        ClickHeader(window.Table, kNameColumn);
+        EXPECT_THAT(Column(window, kNameColumn), ElementsAre("Анна", "Борис", "Вера", "Глеб", "Дарья"));
+        ClickHeader(window.Table, kNameColumn);
+        EXPECT_THAT(Column(window, kNameColumn), ElementsAre("Дарья", "Глеб", "Вера", "Борис", "Анна"));
+    });
+}
+
+TEST_F(OverviewWindowTest, ADoubleClickOrEnterOnARowOpensThatPersonsReport)
+{
+    RecordPreviews();
+    InOverview([](TOverviewForm& window) {
+        DoubleClickCell(window.Table, 2, kSitUpColumn);
+        window.Table->selectRow(0);
+        rowmenu::Press(window.Table, Qt::Key_Return);
+    });
+    ASSERT_EQ(previews_.size(), 2u);
+    EXPECT_THAT(previews_[0], HasSubstr("Вера"));
+    EXPECT_THAT(previews_[1], HasSubstr("Анна"));
+}
+
+TEST_F(OverviewWindowTest, PrintingPreviewsThePagesWhichSaveAsAPdf)
+{
+    const std::string pdf = folder_.Path("everyone.pdf");
+    std::vector<vcl::SaveFileRequest> requests;
+    vcl::ChooseSaveFile = [&](const vcl::SaveFileRequest& request) -> std::optional<std::string> {
+        requests.push_back(request);
+        return pdf;
+    };
+    RecordPreviews([](QPrintPreviewDialog& preview) {
+        for (QAction* action : preview.findChild<QToolBar*>()->actions())
+            if (action->text() == "Сохранить PDF…")
+                action->trigger();
+    });
+    InOverview([](TOverviewForm& window) { Click(window.SpeedButton_Print); });
+    EXPECT_THAT(previews_, ElementsAre("Все результаты"));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].FileName, "Tavex — все результаты — 2006-03-05.pdf");
+    const std::string text = PdfText(pdf);
+    for (const char* name : {"Анна", "Борис", "Вера", "-10 % · 01.03.2006", "Страница 1 из 1"})
+        EXPECT_THAT(text, HasSubstr(name));
+}
+
+TEST_F(OverviewWindowTest, SavingTheCsvWritesEveryLatestResultUnderTheDaysName)
+{
+    DialogAnswer<vcl::SaveFileRequest> dialog(vcl::ChooseSaveFile);
+    dialog.Answer = folder_.Path("everyone.csv");
+    TOverview overview;
+    InOverview([&overview](TOverviewForm& window) {
+        overview = window.Model->Overview();
+        Click(window.SpeedButton_Csv);
+    });
+    ASSERT_EQ(dialog.Requests.size(), 1u);
+    EXPECT_EQ(dialog.Requests[0].FileName, "Tavex — все результаты — 2006-03-05.csv");
+    EXPECT_EQ(dialog.Requests[0].DefaultExt, "csv");
+    EXPECT_EQ(File("everyone.csv"), OverviewCsv(overview));
+    EXPECT_THAT(File("everyone.csv"), HasSubstr("\r\nАнна,1981,женский,Сит-Ап тест,2006-03-04,,60\r\n"));
+    EXPECT_THAT(Messages().Take(), IsEmpty());
+}
+
+TEST_F(OverviewWindowTest, EscapeClosesTheWindow)
+{
+    Driver().Expect<TOverviewForm>([](TOverviewForm& window) {
+        Type(window.Table, "\x1b");
+        EXPECT_EQ(window.ModalResult, mrCancel);
+    });
+    ShowOverview();
+}
+
+TEST_F(OverviewWindowTest, WithNobodyTheTableIsEmptyAndSaysSo)
+{
+    ExecuteSql(Database(), "DELETE FROM TestResults");
+    ExecuteSql(Database(), "DELETE FROM users");
+    InOverview([](TOverviewForm& window) {
+        EXPECT_EQ(window.Model->rowCount(), 0);
+        EXPECT_TRUE(window.Label_Empty->isVisible());
+        EXPECT_THAT(window.Label_Empty->Caption(), HasSubstr("Пользователей пока нет"));
+        Click(window.SpeedButton_Csv);
+        EXPECT_THAT(Messages().Take(), ElementsAre(IsMessage("Сохранять пока нечего: результатов ещё нет.")));
+    });
+}
+
+TEST_F(OverviewWindowTest, AFailedReadIsToldAndShowsNoWindow)
+{
+    ExecuteSql(Database(), "DROP TABLE RuffierTest");
+    ShowOverview();
+    EXPECT_THAT(Messages().Take(),
+                ElementsAre(IsFailure("Не удалось прочитать результаты всех пользователей. Откройте «Все результаты» ещё раз.")));
+}
+
+// ---- From the user list
+
+TEST_F(OverviewWindowTest, F3OrTheListsMenuOpensItFromTheUserList)
+{
+    Driver().Expect<TLogoForm>([](TLogoForm& logo) {
+        Driver().Expect<TOverviewForm>([](TOverviewForm& window) { Click(window.SpeedButton_Exit); });
+        rowmenu::Press(logo.UsList, Qt::Key_F3);
+        QMenu* menu = logo.UsList->ItemMenu();
+        ASSERT_NE(menu, nullptr);
+        std::vector<std::string> entries;
+        for (const QAction* action : menu->actions())
+            entries.push_back(action->text().toStdString());
+        EXPECT_THAT(entries, ElementsAre("Переименовать…", "Удалить пользователя…", "Все результаты…"));
+        Driver().Expect<TOverviewForm>([](TOverviewForm& window) {
+            EXPECT_EQ(window.Model->rowCount(), 3);
+            Click(window.SpeedButton_Exit);
+        });
+        menu->actions().back()->trigger();
+        Click(logo.SpeedButton3);
+    });
+    LogoForm->ShowModal();
 }
 
 } // namespace
