@@ -23,6 +23,7 @@
 #include "platform/vcl/SaveDialog.h"
 #include "tests/advice/RecommendFixture.h"
 #include "tests/common/PdfReading.h"
+#include "tests/common/Pictures.h"
 #include "tests/support/RowMenu.h"
 #include "users/LogoUnit.h"
 
@@ -589,6 +590,62 @@ TEST_F(OverviewWindowTest, F3OrTheListsMenuOpensItFromTheUserList)
         Click(logo.SpeedButton3);
     });
     LogoForm->ShowModal();
+}
+
+// ---- As a person sees it (written to docs/ by scripts/screenshots)
+
+// A family of six with a few weeks of results: the window, and the first printed page.
+class OverviewLooksTest : public OverviewWindowTest {
+protected:
+    void SetUp() override
+    {
+        OverviewWindowTest::SetUp();
+        const char* const people[] = {"(10, 'Глеб', 2010, 1, 0)", "(11, 'Дарья', 1955, 0, 0)",
+                                      "(12, 'Константин Владимирович Преображенский', 1981, 1, 0)"};
+        for (const char* person : people)
+            ExecuteSql(Database(), std::string("INSERT INTO users (id, Name, Age, Sex, NeverBefore) VALUES ") + person);
+        AddResult(7, "2006-03-03", 75, 3, 53);
+        AddResult(7, "2006-03-04", 46, kRuffier, 8);
+        AddResult(9, "2006-03-02", 20, kPushUp, 13);
+        AddResult(9, "2006-03-02", 90, kFlex, 59);
+        AddResult(12, "2006-03-05", 105);
+        AddResult(12, "2006-03-05", 10, kPushUp, 18);
+        AddResult(12, "2006-03-05", 50, 3, 49);
+        AddResult(12, "2006-03-05", 30, kFlex, 40);
+        AddResult(12, "2006-03-05", 80, kRuffier, 3);
+    }
+};
+
+TEST_F(OverviewLooksTest, TheWindow)
+{
+    InOverview([](TOverviewForm& window) {
+        const QImage shot = Snapshot(&window, "overview-window");
+        EXPECT_TRUE(picture::ShowsWhole(window.Table));
+        // Борис's sit-up cell below the norm, his push-ups excellent: each in its band's colour.
+        for (const int column : {kSitUpColumn, kPushUpColumn}) {
+            const QModelIndex cell = window.Model->index(1, column);
+            const QPoint at = window.Table->viewport()->mapTo(&window, window.Table->visualRect(cell).topLeft() + QPoint(3, 3));
+            EXPECT_TRUE(picture::ShowsColourNear(shot, at, cell.data(Qt::BackgroundRole).value<QColor>())) << column;
+        }
+    });
+}
+
+TEST_F(OverviewLooksTest, TheFirstPage)
+{
+    const std::string pdf = folder_.Path("overview.pdf");
+    {
+        QPdfWriter writer(QString::fromStdString(pdf));
+        PaintOverview(Read(), writer);
+    }
+    const QImage page = KeepPicture(PdfPagePng(pdf, 1, 100), "overview-page-1");
+    EXPECT_GT(page.width(), page.height());
+    // The excellent push-ups of Борис coloured on paper too.
+    const QColor best = BandColour(*AdvisedTest(kPushUp), {TResultRecord{}, &AdvisedTest(kPushUp)->Advice->Bands.back()});
+    bool found = false;
+    for (int y = 0; y < page.height() && !found; y += 2)
+        for (int x = 0; x < page.width() && !found; x += 2)
+            found = page.pixelColor(x, y) == best;
+    EXPECT_TRUE(found);
 }
 
 } // namespace
