@@ -63,20 +63,32 @@ int YearOf(TDateTime day)
     return LocalDateTime(day).date().year();
 }
 
-// By name as a Russian reader sorts a list, whatever the computer's locale; one name by id.
-void SortByName(std::vector<TOverviewRow>& rows)
+} // namespace
+
+void SortByName(std::vector<TOverviewRow>& rows, bool ascending)
 {
+    // The collator's keys made once a person rather than at each comparison.
     QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    std::sort(rows.begin(), rows.end(), [&collator](const TOverviewRow& a, const TOverviewRow& b) {
-        const int order = collator.compare(QString::fromStdString(a.Person.Name), QString::fromStdString(b.Person.Name));
-        return order != 0 ? order < 0 : a.Person.Id < b.Person.Id;
+    std::vector<std::pair<QCollatorSortKey, TOverviewRow>> keyed;
+    keyed.reserve(rows.size());
+    for (TOverviewRow& row : rows)
+        keyed.emplace_back(collator.sortKey(QString::fromStdString(row.Person.Name)), std::move(row));
+    std::stable_sort(keyed.begin(), keyed.end(), [ascending](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? (ascending ? order < 0 : order > 0) : a.second.Person.Id < b.second.Person.Id;
     });
+    for (std::size_t n = 0; n < rows.size(); ++n)
+        rows[n] = std::move(keyed[n].second);
 }
+
+namespace {
+
+constexpr const char* kPeople = "SELECT id, Name, Age, Sex FROM users";
 
 bool ReadPeople(TSQLQuery& query, TOverview& overview)
 {
-    if (!query.Select("SELECT id, Name, Age, Sex FROM users"))
+    if (!query.Select(kPeople))
         return false;
     const int year = YearOf(overview.Today);
     for (query.First(); !query.Eof(); query.Next()) {
@@ -86,7 +98,7 @@ bool ReadPeople(TSQLQuery& query, TOverview& overview)
         overview.Rows.push_back({std::move(person), age, std::vector<TOverviewCell>(overview.Tests.size())});
     }
     query.CloseQuery();
-    SortByName(overview.Rows);
+    SortByName(overview.Rows, true);
     return true;
 }
 
@@ -412,6 +424,11 @@ std::optional<TOverview> ReadOverview(TSQLQuery& query, bool furtherTests, TDate
         !ReadBands(query, overview))
         return std::nullopt;
     return overview;
+}
+
+std::vector<std::string> OverviewStatements(bool furtherTests)
+{
+    return {kPeople, LatestResultsOfEveryone(furtherTests), EveryNorm(HeldTests(furtherTests))};
 }
 
 QColor BandColour(const TAdvisedTest& test, const TOverviewCell& cell)

@@ -41,6 +41,13 @@ struct TOverview {
 // query then has the failure to tell.
 std::optional<TOverview> ReadOverview(TSQLQuery& query, bool furtherTests, TDateTime today);
 
+// Sorts by name as Russian sorts it, whatever the computer's locale, people of one name by id.
+void SortByName(std::vector<TOverviewRow>& rows, bool ascending);
+
+// The statements ReadOverview sends, in order: the people, the latest result of every person and
+// test, the norms of the tests whole.
+std::vector<std::string> OverviewStatements(bool furtherTests);
+
 // The cell's background in the window and on paper: pale red below the norm, through yellow, to
 // pale green at the excellent result; white while the cell has no band.
 QColor BandColour(const TAdvisedTest& test, const TOverviewCell& cell);

@@ -1,6 +1,5 @@
 #include "advice/OverviewUnit.h"
 
-#include <QCollator>
 #include <QFileInfo>
 #include <QHeaderView>
 
@@ -140,15 +139,15 @@ void TOverviewTable::sort(int column, Qt::SortOrder order)
     if (column < 0 || column >= columnCount())
         return;
     const bool ascending = order == Qt::AscendingOrder;
-    QCollator collator{QLocale(QLocale::Russian, QLocale::Russia)};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    emit layoutAboutToBeChanged();
+    if (column == 0) {
+        SortByName(overview_.Rows, ascending);
+        emit layoutChanged();
+        return;
+    }
     // Whether a comes before b in the order asked for; a cell not taken comes after every score.
     const auto before = [&](const TOverviewRow& a, const TOverviewRow& b) {
         switch (column) {
-        case 0: {
-            const int order = collator.compare(QString::fromStdString(a.Person.Name), QString::fromStdString(b.Person.Name));
-            return ascending ? order < 0 : order > 0;
-        }
         case 1:
             return ascending ? a.Person.Year < b.Person.Year : a.Person.Year > b.Person.Year;
         case 2:
@@ -163,7 +162,6 @@ void TOverviewTable::sort(int column, Qt::SortOrder order)
         }
         }
     };
-    emit layoutAboutToBeChanged();
     std::stable_sort(overview_.Rows.begin(), overview_.Rows.end(), before);
     emit layoutChanged();
 }
@@ -288,7 +286,10 @@ bool TOverviewForm::ReadAfresh()
     Label_Date->SetCaption("на " + DateToStr(overview->Today));
     const bool nobody = overview->Rows.empty();
     Model->SetOverview(std::move(*overview));
-    Table->sortByColumn(Table->horizontalHeader()->sortIndicatorSection(), Table->horizontalHeader()->sortIndicatorOrder());
+    // It comes sorted by name; an order the person chose by a header is kept.
+    const QHeaderView* header = Table->horizontalHeader();
+    if (header->sortIndicatorSection() != 0 || header->sortIndicatorOrder() != Qt::AscendingOrder)
+        Model->sort(header->sortIndicatorSection(), header->sortIndicatorOrder());
     FitColumns();
     Label_Empty->setVisible(nobody);
     if (!nobody)

@@ -93,7 +93,7 @@ protected:
 
 TEST_F(OverviewTest, ThreePeopleOrThirtyAreReadInTheSameThreeStatements)
 {
-    std::vector<std::string> first;
+    ASSERT_EQ(OverviewStatements(true).size(), 3u);
     for (const int people : {3, 30}) {
         SCOPED_TRACE(people);
         ExecuteSql(Database(), "DELETE FROM TestResults WHERE UserID>=100");
@@ -101,12 +101,7 @@ TEST_F(OverviewTest, ThreePeopleOrThirtyAreReadInTheSameThreeStatements)
         AddPeople(people);
         const TOverview overview = Read();
         EXPECT_EQ(overview.Rows.size(), static_cast<std::size_t>(people) + 2);
-        const std::vector<std::string> statements = TakeStatements();
-        EXPECT_EQ(statements.size(), 3u);
-        if (first.empty())
-            first = statements;
-        else
-            EXPECT_EQ(statements, first);
+        EXPECT_EQ(TakeStatements(), OverviewStatements(true));
     }
 }
 
