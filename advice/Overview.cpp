@@ -86,9 +86,19 @@ namespace {
 
 constexpr const char* kPeople = "SELECT id, Name, Age, Sex FROM users";
 
+// Opens the statement; a failed one is closed as well, which gives a result set that was open
+// before it back to its reader.
+bool Opened(TSQLQuery& query, const std::string& statement)
+{
+    if (query.Select(statement))
+        return true;
+    query.CloseQuery();
+    return false;
+}
+
 bool ReadPeople(TSQLQuery& query, TOverview& overview)
 {
-    if (!query.Select(kPeople))
+    if (!Opened(query, kPeople))
         return false;
     const int year = YearOf(overview.Today);
     for (query.First(); !query.Eof(); query.Next()) {
@@ -104,7 +114,7 @@ bool ReadPeople(TSQLQuery& query, TOverview& overview)
 
 bool ReadLatestResults(TSQLQuery& query, bool furtherTests, TOverview& overview)
 {
-    if (!query.Select(LatestResultsOfEveryone(furtherTests)))
+    if (!Opened(query, LatestResultsOfEveryone(furtherTests)))
         return false;
     std::map<long long, TOverviewRow*> rowOf;
     for (TOverviewRow& row : overview.Rows)
@@ -128,7 +138,7 @@ using TNormsKey = std::tuple<int, int, int>;  // test, age, sex
 
 bool ReadBands(TSQLQuery& query, TOverview& overview)
 {
-    if (!query.Select(EveryNorm(overview.Tests)))
+    if (!Opened(query, EveryNorm(overview.Tests)))
         return false;
     std::map<TNormsKey, TNorms> norms;
     for (query.First(); !query.Eof(); query.Next())

@@ -225,11 +225,16 @@ TEST_F(OverviewTest, APersonAddedThroughAnotherConnectionIsShown)
     EXPECT_EQ(CellOf(after, "Анна", kSitUp).Latest->Result, 80);
 }
 
-TEST_F(OverviewTest, AFailedStatementGivesNoOverview)
+// A result set the caller holds open stays its own.
+TEST_F(OverviewTest, AFailedStatementGivesNoOverviewAndLeavesTheOpenResultAsItWas)
 {
     ExecuteSql(Database(), "DROP TABLE FlexTest");
-    TakeStatements();
+    ASSERT_TRUE(Main->Query->Select("SELECT Name FROM users WHERE id=7"));
+    const int parked = engine_->ParkedCount();
     EXPECT_FALSE(ReadOverview(*Main->Query, true, EncodeDate(2006, 3, 5)).has_value());
+    EXPECT_EQ(engine_->ParkedCount(), parked);
+    EXPECT_EQ(Main->Query->FieldAsString("Name"), "Борис");
+    Main->Query->CloseQuery();
 }
 
 // ---- The CSV
