@@ -249,6 +249,7 @@ void TOverviewForm::MakeColumn()
         swatch->setPalette(palette);
         swatch->setAutoFillBackground(true);
         swatch->setFrameShape(QFrame::Box);
+        vcl::SetAccessibleName(swatch, std::string("Цвет ячейки: ") + line.Words);
         MakeLabel(Panel1, 32, top, line.Words, kRegular);
         top += 20;
     }
