@@ -18,7 +18,7 @@ TOverviewForm* OverviewForm = nullptr;
 
 namespace {
 
-constexpr int kClientWidth = 900;
+constexpr int kClientWidth = 1100;
 constexpr int kClientHeight = 560;
 constexpr int kColumnWidth = 170;
 constexpr int kFixedColumns = 3;  // Имя, Год рождения, Пол
@@ -27,7 +27,7 @@ constexpr const char* kCaption = "Все результаты";
 const TFont kTitle{.Height = 13, .Bold = true, .Color = clDarkPurple};
 const TFont kRegular{.Bold = false};
 
-bool FurtherTests()
+bool FurtherTestsHeld()
 {
     return Main->FurtherTestsUnavailable.empty();
 }
@@ -92,6 +92,9 @@ QVariant TOverviewTable::data(const QModelIndex& index, int role) const
         return {};
     const TOverviewRow& row = Row(index.row());
     if (index.column() < kFixedColumns) {
+        // A long name is cut short in its column: the tip shows it whole.
+        if (role == Qt::ToolTipRole && index.column() == 0)
+            return QString::fromStdString(row.Person.Name);
         if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole)
             return {};
         switch (index.column()) {
@@ -214,7 +217,11 @@ void TOverviewForm::MakeTable()
     Table->verticalHeader()->hide();
     Table->horizontalHeader()->setHighlightSections(false);
     Table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // The name takes what the other columns leave.
+    Table->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     Table->setSortingEnabled(true);
+    // By name until the person clicks another header; the header's own default is descending.
+    Table->sortByColumn(0, Qt::AscendingOrder);
     vcl::SetAccessibleName(Table, "Все результаты: строка — пользователь, столбец — тест");
     // A double click reaches it as well as Enter.
     QObject::connect(Table, &QTableView::activated, this, [this](const QModelIndex& index) { TableActivated(index); });
@@ -273,7 +280,7 @@ void TOverviewForm::MakeColumn()
 
 bool TOverviewForm::ReadAfresh()
 {
-    std::optional<TOverview> overview = ReadOverview(*Main->Query, FurtherTests(), Now());
+    std::optional<TOverview> overview = ReadOverview(*Main->Query, FurtherTestsHeld(), Now());
     if (!overview) {
         Main->TellFailure("Не удалось прочитать результаты всех пользователей. Откройте «Все результаты» ещё раз.");
         return false;
@@ -282,8 +289,7 @@ bool TOverviewForm::ReadAfresh()
     const bool nobody = overview->Rows.empty();
     Model->SetOverview(std::move(*overview));
     Table->sortByColumn(Table->horizontalHeader()->sortIndicatorSection(), Table->horizontalHeader()->sortIndicatorOrder());
-    Table->resizeColumnsToContents();
-    Table->setColumnWidth(0, std::min(Table->columnWidth(0), 220));
+    FitColumns();
     Label_Empty->setVisible(nobody);
     if (!nobody)
         Table->selectRow(0);
@@ -291,12 +297,30 @@ bool TOverviewForm::ReadAfresh()
     return true;
 }
 
+void TOverviewForm::FitColumns()
+{
+    // From the widest text a column can hold rather than from every row, which a thousand
+    // people would make slow.
+    const QFontMetrics metrics(Table->font());
+    const QFontMetrics heading(Table->horizontalHeader()->font());
+    constexpr int kPadding = 16;
+    const int score = metrics.horizontalAdvance(QStringLiteral("-100 % · ") + QString::fromStdString(DateToStr(Model->Overview().Today))) + kPadding;
+    for (int column = 1; column < Model->columnCount(); ++column) {
+        const int title = heading.horizontalAdvance(Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString()) +
+                          kPadding;
+        const int cells = column == 1   ? metrics.horizontalAdvance(QStringLiteral("0000")) + kPadding
+                          : column == 2 ? metrics.horizontalAdvance(QString::fromStdString(SexText(1))) + kPadding
+                                        : score;
+        Table->setColumnWidth(column, std::max(title, cells));
+    }
+}
+
 void TOverviewForm::TableActivated(const QModelIndex& index)
 {
     if (!index.isValid())
         return;
     const TPerson person = Model->Row(index.row()).Person;
-    PreviewReport(this, ReadResultsModel(*Main->Query, FurtherTests(), person));
+    PreviewReport(this, ReadResultsModel(*Main->Query, FurtherTestsHeld(), person));
 }
 
 void TOverviewForm::SpeedButton_PrintClick(QObject*)

@@ -65,6 +65,7 @@ public:
 private:
     void MakeTable();
     void MakeColumn();
+    void FitColumns();
 };
 
 // Made the first time it is shown, and kept.
