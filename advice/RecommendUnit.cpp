@@ -9,6 +9,7 @@
 #include <set>
 
 #include "advice/AdviceText.h"
+#include "advice/OverviewUnit.h"
 #include "advice/ReportPreview.h"
 #include "app/Looks.h"
 #include "app/MainUnit.h"
@@ -267,6 +268,7 @@ void TRecommendations::MakeColumn()
     SpeedButton_Report->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_ReportClick);
     MakePanelButton(Panel1, Panel_Overview, SpeedButton_Overview, 6, overviewTop, 156, 22, "Все результаты…",
                     "glyph-overview.png", blGlyphRight);
+    SpeedButton_Overview->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_OverviewClick);
     MakePanelButton(Panel1, Panel_Save, SpeedButton_Save, 6, saveTop, 156, 22, "Сохранить историю…",
                     "glyph-save.png", blGlyphRight);
     SpeedButton_Save->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_SaveClick);
@@ -464,6 +466,11 @@ void TRecommendations::SpeedButton_ReportClick(QObject*)
 {
     ShowResults();
     PreviewReport(this, Model);
+}
+
+void TRecommendations::SpeedButton_OverviewClick(QObject*)
+{
+    ShowOverview();
 }
 
 void TRecommendations::SpeedButton_ExitClick(QObject*)

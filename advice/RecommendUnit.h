@@ -59,6 +59,7 @@ public:
 
     void FormShow(QObject* Sender);
     void SpeedButton_ReportClick(QObject* Sender);
+    void SpeedButton_OverviewClick(QObject* Sender);
     void SpeedButton_SaveClick(QObject* Sender);
     void SpeedButton_LoadClick(QObject* Sender);
     void SpeedButton_ExitClick(QObject* Sender);

@@ -1,5 +1,5 @@
-// The person's report from the recommendations window: its buttons, the preview of the report's
-// pages read afresh, and the PDF name the save dialog proposes.
+// The person's report and everyone's results from the recommendations window: its buttons, the
+// preview of the report's pages read afresh, the PDF name the save dialog proposes, the overview.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 
+#include "advice/OverviewUnit.h"
 #include "advice/ReportPreview.h"
 #include "platform/vcl/Printing.h"
 #include "platform/vcl/SaveDialog.h"
@@ -135,6 +136,19 @@ TEST_F(ReportButtonTest, PreviewsTheReportOfTheResultsAsTheyAreNow)
     EXPECT_THAT(text, AllOf(HasSubstr("Борис"), HasSubstr("Сит-Ап тест"), HasSubstr("Отжимания"),
                             HasSubstr("26 раз")));
     EXPECT_THAT(Messages().Take(), IsEmpty());
+}
+
+TEST_F(ReportButtonTest, OpensTheOverviewOfEveryone)
+{
+    InRecommendations([](TRecommendations& window) {
+        Driver().Expect<TOverviewForm>([](TOverviewForm& overview) {
+            ASSERT_EQ(overview.Model->rowCount(), 2);
+            EXPECT_EQ(overview.Model->Row(0).Person.Name, "Борис");
+            EXPECT_EQ(overview.Model->Row(1).Person.Name, "Вера");
+            Click(overview.SpeedButton_Exit);
+        });
+        Click(window.SpeedButton_Overview);
+    });
 }
 
 } // namespace
