@@ -109,10 +109,11 @@ void NameToolbar(QToolBar& toolbar)
         Name(*more, QStringLiteral("Другие кнопки"));
 }
 
-QAction* PrintAction(QToolBar& toolbar)
+// The action of the toolbar that Qt names so, before NameToolbar renames it.
+QAction* QtAction(QToolBar& toolbar, const char* qtText)
 {
     for (QAction* action : toolbar.actions()) {
-        if (action->text() == QString::fromUtf8("Печать…"))
+        if (action->text() == QLatin1String(qtText))
             return action;
     }
     return nullptr;
@@ -170,9 +171,9 @@ void AddPrintingActions(QPrintPreviewDialog& preview, const std::string& title, 
     auto* pages = preview.findChild<QPrintPreviewWidget*>();
     if (!toolbar || !pages)
         return;
+    QAction* print = QtAction(*toolbar, "Print");
     NameToolbar(*toolbar);
     pages->setAccessibleName(QStringLiteral("Страницы"));
-    QAction* print = PrintAction(*toolbar);
     auto* save = new QAction(QStringLiteral("Сохранить PDF…"), toolbar);
     save->setToolTip(QStringLiteral("Сохранить PDF"));
     toolbar->addAction(save);
