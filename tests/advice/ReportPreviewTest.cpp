@@ -122,14 +122,16 @@ TEST_F(ReportButtonTest, PreviewsTheReportOfTheResultsAsTheyAreNow)
     DialogAnswer<vcl::SaveFileRequest> save(vcl::ChooseSaveFile);
     const std::string pdf = folder_.filePath(QStringLiteral("Борис.pdf")).toStdString();
     save.Answer = pdf;
+    int previewPages = 0;
     InRecommendations([&](TRecommendations& window) {
         AddResult(7, "2006-03-05", 50, 2, 26);
-        InPreview(window, [](QPrintPreviewDialog& preview) {
+        InPreview(window, [&](QPrintPreviewDialog& preview) {
             EXPECT_EQ(preview.windowTitle().toStdString(), "Отчёт — Борис");
-            EXPECT_GE(preview.findChild<QPrintPreviewWidget*>()->pageCount(), 1);
+            previewPages = preview.findChild<QPrintPreviewWidget*>()->pageCount();
             SavePdf(preview);
         });
     });
+    EXPECT_EQ(previewPages, PdfPageCount(pdf));
     ASSERT_EQ(save.Requests.size(), 1u);
     EXPECT_THAT(save.Requests[0].FileName, AllOf(HasSubstr("Tavex — Борис — 2006-03-"), HasSubstr(".pdf")));
     const std::string text = PdfText(pdf);
