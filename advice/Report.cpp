@@ -75,13 +75,13 @@ std::string HeadingHtml(const std::string& text)
 
 // ---- Text laid out to the page's width
 
-std::shared_ptr<QTextDocument> Document(const std::string& html, double width)
+// `anywhere`: a word too long for a line is wrapped inside it rather than running off the page.
+std::shared_ptr<QTextDocument> Document(const std::string& html, double width, bool anywhere = false)
 {
     auto document = std::make_shared<QTextDocument>();
     document->setDefaultFont(ReportFont(kBodyPoints));
     QTextOption option = document->defaultTextOption();
-    // A long name without blanks wraps too rather than running off the page.
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(anywhere ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::WordWrap);
     document->setDefaultTextOption(option);
     document->setDocumentMargin(0);
     document->setHtml(QString::fromStdString(html));
@@ -151,7 +151,7 @@ std::string PersonHtml(const TResultsModel& model)
 TBlock HeaderBlock(const TResultsModel& model, double width)
 {
     constexpr double kGap = 14;
-    std::shared_ptr<QTextDocument> text = Document(PersonHtml(model), width - kLogoSize - kGap);
+    std::shared_ptr<QTextDocument> text = Document(PersonHtml(model), width - kLogoSize - kGap, true);
     auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(LogoPath()));
     if (!logo->isValid())
         qWarning("The report's logo is missing from the installation: %s", LogoPath().c_str());
@@ -225,7 +225,7 @@ void PaintRings(QPainter& painter, QPointF middle, double outer, std::size_t spo
     painter.setPen(kGreyText);
     for (int ring : kRadarRings) {
         const QPointF at = Spoke(middle, SpokeAngle(0, spokes), RadarRadius(ring, outer));
-        painter.drawText(QRectF(at.x() + 3, at.y() - 10, 40, 10), Qt::AlignLeft | Qt::AlignBottom,
+        painter.drawText(QRectF(at.x() + 6, at.y() - 10, 40, 10), Qt::AlignLeft | Qt::AlignBottom,
                          QString::number(ring) + QStringLiteral(" %"));
     }
 }
@@ -304,6 +304,14 @@ std::string ChangeText(const TTestResults& test)
     return "=";
 }
 
+// Kept on one line: a test's name, a date.
+std::string NoBreak(std::string text)
+{
+    for (auto at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
+        text.replace(at, 1, "&nbsp;");
+    return text;
+}
+
 std::string Cell(const std::string& text, const std::string& align = "left")
 {
     return "<td align=\"" + align + "\">" + text + "</td>";
@@ -312,13 +320,13 @@ std::string Cell(const std::string& text, const std::string& align = "left")
 std::string TableHtml(const TResultsModel& model)
 {
     std::string html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0.5\" "
-                       "style=\"border-color:#B0B0B0; border-style:solid\">"
+                       "style=\"border-color:#B0B0B0; border-style:solid; border-collapse:collapse\">"
                        "<tr style=\"background-color:#E0F2F1; font-weight:bold\">" +
                        Cell("Тест") + Cell("Результат") + Cell("Оценка", "right") + Cell("Уровень") +
                        Cell("Дата") + Cell("Изменение") + Cell("Всего", "right") + "</tr>";
     for (const TTestResults* test : model.HeldTests()) {
         const TResultRecord* latest = test->Latest();
-        html += "<tr>" + Cell("<b>" + test->Test->Name + "</b>") + Cell(ValueText(*test)) +
+        html += "<tr>" + Cell("<b>" + NoBreak(test->Test->Name) + "</b>") + Cell(ValueText(*test)) +
                 Cell(latest ? IntToStr(latest->Result) + "&nbsp;%" : "—", "right") + Cell(BandText(*test)) +
                 Cell(latest ? DateToStr(latest->Dt) : "—") + Cell(ChangeText(*test)) +
                 Cell(IntToStr(static_cast<long long>(test->History.size())), "right") + "</tr>";
@@ -386,7 +394,8 @@ std::vector<TBlock> AdviceBlocks(const TResultsModel& model, double width)
         parts.push_back(ExerciseCaution());
     parts.insert(parts.end(), invitations.begin(), invitations.end());
     // The heading stays with the first advice below it.
-    parts.front() = HeadingHtml("Советы и план на неделю") + parts.front();
+    if (!parts.empty())
+        parts.front() = HeadingHtml("Советы и план на неделю") + parts.front();
     std::vector<TBlock> blocks;
     for (const std::string& part : parts)
         blocks.push_back(TextBlock(part, width));
@@ -510,6 +519,9 @@ void PaintReport(const TResultsModel& model, QPagedPaintDevice& device)
     device.setPageMargins(QMarginsF(kMarginMillimetres, kMarginMillimetres, kMarginMillimetres, kMarginMillimetres),
                           QPageLayout::Millimeter);
     QPainter painter(&device);
+    // A file that cannot be opened for writing: its writer tells why.
+    if (!painter.isActive())
+        return;
     const double devicePixelsPerPoint = device.logicalDpiX() / kPointsPerInch;
     painter.scale(devicePixelsPerPoint, device.logicalDpiY() / kPointsPerInch);
     const double width = device.width() / devicePixelsPerPoint;
