@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QFileInfo>
+#include <QtGlobal>
 
+#include <iostream>
 #include <memory>
 #include <ostream>
 
@@ -91,6 +93,14 @@ void WriteOverview(const std::string& file)
                  [&overview](QPagedPaintDevice& device) { PaintOverview(*overview, device); });
 }
 
+// Qt's notes on the environment ("XDG_RUNTIME_DIR not set", ...) are in English and for a
+// developer: the person reads only the command's own words. What stops Qt still goes out.
+void KeepQtsNotesToItself(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::cerr << message.toStdString() << std::endl;
+}
+
 } // namespace
 
 std::optional<TCommand> ReadCommand(const std::vector<std::string>& arguments)
@@ -116,6 +126,7 @@ int RunCommand(const TCommand& command, std::ostream& errors)
     // Pages need fonts but no screen: the command works where no desktop runs. The arguments are
     // the command's, not Qt's to read.
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(KeepQtsNotesToItself);
     int argc = 1;
     char name[] = "tavex";
     char* argv[] = {name, nullptr};

@@ -13,11 +13,12 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QToolBar>
 #include <QToolButton>
 
-#include <iterator>
+#include <algorithm>
 
 #include "platform/vcl/Dialogs.h"
 #include "platform/vcl/SaveDialog.h"
@@ -25,6 +26,7 @@
 namespace {
 
 constexpr const char* kCreator = "Tavex";
+constexpr int kPreviewWidth = 900;
 
 // Why a file could not be made in its folder, as the person can act on it.
 std::string WhyNotOpened(const QSaveFile& file)
@@ -107,10 +109,11 @@ void NameToolbar(QToolBar& toolbar)
         Name(*more, QStringLiteral("Другие кнопки"));
 }
 
-QAction* PrintAction(QToolBar& toolbar)
+// The action of the toolbar that Qt names so, before NameToolbar renames it.
+QAction* QtAction(QToolBar& toolbar, const char* qtText)
 {
     for (QAction* action : toolbar.actions()) {
-        if (action->text() == QString::fromUtf8("Печать…"))
+        if (action->text() == QLatin1String(qtText))
             return action;
     }
     return nullptr;
@@ -134,11 +137,12 @@ void PrintFromPreview(QPrintPreviewDialog& preview, QPrintPreviewWidget& pages)
     preview.accept();
 }
 
-// The person's documents folder, or the home folder when the desktop names none.
+// The person's documents folder, or the home folder when the desktop names none or it is not
+// there (the file dialog would open in the working directory instead).
 std::string DocumentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return (documents.isEmpty() ? QDir::homePath() : documents).toStdString();
+    return (documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents).toStdString();
 }
 
 void SavePdfFromPreview(QWidget* owner, const std::string& title, const std::string& pdfFileName,
@@ -167,9 +171,9 @@ void AddPrintingActions(QPrintPreviewDialog& preview, const std::string& title, 
     auto* pages = preview.findChild<QPrintPreviewWidget*>();
     if (!toolbar || !pages)
         return;
+    QAction* print = QtAction(*toolbar, "Print");
     NameToolbar(*toolbar);
     pages->setAccessibleName(QStringLiteral("Страницы"));
-    QAction* print = PrintAction(*toolbar);
     auto* save = new QAction(QStringLiteral("Сохранить PDF…"), toolbar);
     save->setToolTip(QStringLiteral("Сохранить PDF"));
     toolbar->addAction(save);
@@ -179,6 +183,16 @@ void AddPrintingActions(QPrintPreviewDialog& preview, const std::string& title, 
         return;
     QObject::disconnect(print, &QAction::triggered, nullptr, nullptr);
     QObject::connect(print, &QAction::triggered, &preview, [&preview, pages] { PrintFromPreview(preview, *pages); });
+}
+
+// Qt's preview opens too small to read a page by: most of the screen's height shows one whole.
+void FitToScreen(QWidget& preview)
+{
+    const QScreen* screen = preview.screen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    preview.resize(std::min(room.width() * 9 / 10, kPreviewWidth), room.height() * 9 / 10);
 }
 
 } // namespace
@@ -221,6 +235,7 @@ void PreviewPages(QWidget* owner, const std::string& caption, const std::string&
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&paint](QPrinter* device) { paint(*device); });
     AddPrintingActions(preview, caption, pdfFileName, paint);
+    FitToScreen(preview);
     vcl::ExecPrintingDialog(preview);
 }
 

@@ -338,11 +338,47 @@ TEST_F(PreviewTest, SavesThePdfWhereTheSaveDialogSays)
     ASSERT_TRUE(asked);
     EXPECT_EQ(asked->FileName, "Tavex — Анна — 2026-12-25.pdf");
     EXPECT_EQ(asked->Filter, "PDF (*.pdf)");
-    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    EXPECT_EQ(asked->InitialDir, (documents.isEmpty() ? QDir::homePath() : documents).toStdString());
     EXPECT_EQ(PdfPageCount(chosen), 2);
     EXPECT_THAT(PdfText(chosen), HasSubstr("Страница 2 из 2"));
     EXPECT_THAT(Messages().Take(), IsEmpty());
+}
+
+// The home folder of a person, set for one test and put back afterwards.
+class HomeFolder {
+public:
+    explicit HomeFolder(const QString& home)
+        : savedHome_(qgetenv("HOME")), savedConfig_(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("HOME", home.toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home + "/.config").toUtf8());
+    }
+    ~HomeFolder()
+    {
+        qputenv("HOME", savedHome_);
+        qputenv("XDG_CONFIG_HOME", savedConfig_);
+    }
+    HomeFolder(const HomeFolder&) = delete;
+    HomeFolder& operator=(const HomeFolder&) = delete;
+
+private:
+    QByteArray savedHome_;
+    QByteArray savedConfig_;
+};
+
+TEST_F(PreviewTest, ProposesTheDocumentsFolderOrTheHomeWithoutOne)
+{
+    HomeFolder home(folder_.path());
+    std::vector<std::string> folders;
+    vcl::ChooseSaveFile = [&](const vcl::SaveFileRequest& request) {
+        folders.push_back(request.InitialDir);
+        return std::nullopt;
+    };
+    const auto save = [](QPrintPreviewDialog& preview) { Action(preview, QStringLiteral("Сохранить PDF…"))->trigger(); };
+    Preview(1, save);
+    ASSERT_TRUE(QDir(folder_.path()).mkdir(QStringLiteral("Documents")));
+    Preview(1, save);
+    EXPECT_THAT(folders, ElementsAre(folder_.path().toStdString(), folder_.filePath(QStringLiteral("Documents")).toStdString()));
+    EXPECT_THAT(FilesIn(folder_.path()), IsEmpty());
 }
 
 TEST_F(PreviewTest, TellsASaveThatFailedByTheFilesNameAndLeavesNoFile)
