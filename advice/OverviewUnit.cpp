@@ -4,6 +4,7 @@
 #include <QHeaderView>
 
 #include <algorithm>
+#include <map>
 
 #include "advice/HistoryFile.h"
 #include "advice/ReportPreview.h"
@@ -138,11 +139,27 @@ void TOverviewTable::sort(int column, Qt::SortOrder order)
 {
     if (column < 0 || column >= columnCount())
         return;
-    const bool ascending = order == Qt::AscendingOrder;
     emit layoutAboutToBeChanged();
+    // The selection and the current cell stay with their person.
+    const QModelIndexList kept = persistentIndexList();
+    std::vector<long long> keptPeople;
+    for (const QModelIndex& index : kept)
+        keptPeople.push_back(Row(index.row()).Person.Id);
+    SortRows(column, order == Qt::AscendingOrder);
+    std::map<long long, int> rowOf;
+    for (int row = 0; row < rowCount(); ++row)
+        rowOf[Row(row).Person.Id] = row;
+    QModelIndexList moved;
+    for (int n = 0; n < kept.size(); ++n)
+        moved.push_back(index(rowOf[keptPeople[static_cast<std::size_t>(n)]], kept[n].column()));
+    changePersistentIndexList(kept, moved);
+    emit layoutChanged();
+}
+
+void TOverviewTable::SortRows(int column, bool ascending)
+{
     if (column == 0) {
         SortByName(overview_.Rows, ascending);
-        emit layoutChanged();
         return;
     }
     // Whether a comes before b in the order asked for; a cell not taken comes after every score.
@@ -163,7 +180,6 @@ void TOverviewTable::sort(int column, Qt::SortOrder order)
         }
     };
     std::stable_sort(overview_.Rows.begin(), overview_.Rows.end(), before);
-    emit layoutChanged();
 }
 
 // ---- The window

@@ -29,6 +29,8 @@ public:
     void sort(int column, Qt::SortOrder order) override;
 
 private:
+    void SortRows(int column, bool ascending);
+
     TOverview overview_;
 };
 

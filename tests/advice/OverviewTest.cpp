@@ -130,6 +130,26 @@ TEST_F(OverviewTest, EachCellHoldsTheLatestOfSeveralResults)
     EXPECT_EQ(CellText(CellOf(overview, "Вера", kPushUp)), "—");
 }
 
+TEST_F(OverviewTest, TenThousandResultsOfEachTestGiveTheNewestOfEach)
+{
+    constexpr int kDays = 10000;
+    for (const TAdvisedTest& test : AdvisedTests())
+        ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Value, Dt)", QDate(2006, 3, 4), kDays,
+                                           [&test](int n, const std::string& day) {
+                                               return std::to_string(test.Id) + ", 7, " + std::to_string(n % 101 + test.Id) +
+                                                      ", " + std::to_string(n % 50) + ", " + day;
+                                           }));
+    const TOverview overview = Read();
+    for (const TAdvisedTest& test : AdvisedTests()) {
+        SCOPED_TRACE(test.Name);
+        const TOverviewCell& cell = CellOf(overview, "Борис", test.Id);
+        ASSERT_TRUE(cell.Latest);
+        EXPECT_EQ(cell.Latest->Result, test.Id);
+        EXPECT_EQ(IsoDateTime(cell.Latest->Dt), "2006-03-04");
+    }
+    EXPECT_EQ(TakeStatements(), OverviewStatements(true));
+}
+
 TEST_F(OverviewTest, EveryPersonHasTheirAgeAndEveryHeldTestAColumnInOrder)
 {
     const TOverview overview = Read();
@@ -485,6 +505,24 @@ TEST_F(OverviewWindowTest, ClickingAHeaderSortsByItsColumn)
         ClickHeader(window.Table, kNameColumn);
         EXPECT_THAT(Column(window, kNameColumn), ElementsAre("Дарья", "Глеб", "Вера", "Борис", "Анна"));
     });
+}
+
+// The selected person stays selected, and Enter opens their report.
+TEST_F(OverviewWindowTest, TheSelectedPersonStaysSelectedThroughASort)
+{
+    RecordPreviews();
+    InOverview([](TOverviewForm& window) {
+        window.Table->selectRow(2);
+        ASSERT_EQ(Column(window, kNameColumn)[2], "Вера");
+        ClickHeader(window.Table, kSitUpColumn);
+        ASSERT_THAT(Column(window, kNameColumn), ElementsAre("Борис", "Вера", "Анна"));
+        EXPECT_EQ(window.Table->currentIndex().row(), 1);
+        const QModelIndexList selected = window.Table->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(selected[0].row(), 1);
+        rowmenu::Press(window.Table, Qt::Key_Return);
+    });
+    EXPECT_THAT(previews_, ElementsAre(HasSubstr("Вера")));
 }
 
 TEST_F(OverviewWindowTest, ADoubleClickOrEnterOnARowOpensThatPersonsReport)
