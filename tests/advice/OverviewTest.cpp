@@ -577,6 +577,18 @@ TEST_F(OverviewWindowTest, SavingTheCsvWritesEveryLatestResultUnderTheDaysName)
     EXPECT_THAT(Messages().Take(), IsEmpty());
 }
 
+// Named by the file's name alone, not by where it is.
+TEST_F(OverviewWindowTest, ACsvThatCannotBeWrittenIsToldAndLeavesNoFile)
+{
+    DialogAnswer<vcl::SaveFileRequest> dialog(vcl::ChooseSaveFile);
+    dialog.Answer = folder_.Path("missing/everyone.csv");
+    InOverview([](TOverviewForm& window) { Click(window.SpeedButton_Csv); });
+    EXPECT_THAT(Messages().Take(),
+                ElementsAre(IsMessage("Не удалось сохранить результаты в файл «everyone.csv».\nПроверьте, что папка "
+                                      "существует и в неё можно записывать, и попробуйте ещё раз.")));
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path("missing")));
+}
+
 TEST_F(OverviewWindowTest, EscapeClosesTheWindow)
 {
     Driver().Expect<TOverviewForm>([](TOverviewForm& window) {
