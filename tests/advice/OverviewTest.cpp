@@ -558,6 +558,9 @@ TEST_F(OverviewWindowTest, PrintingPreviewsThePagesWhichSaveAsAPdf)
     const std::string text = PdfText(pdf);
     for (const char* name : {"Анна", "Борис", "Вера", "-10 % · 01.03.2006", "Страница 1 из 1"})
         EXPECT_THAT(text, HasSubstr(name));
+    // Five tests across: the page lies on its side in the file too.
+    const QImage page = PdfPagePng(pdf, 1, 20);
+    EXPECT_GT(page.width(), page.height());
 }
 
 TEST_F(OverviewWindowTest, SavingTheCsvWritesEveryLatestResultUnderTheDaysName)
