@@ -66,23 +66,8 @@ std::string PlanHtml(const TBandAdvice& advice)
     return html + "</ul>";
 }
 
-} // namespace
-
-std::string WhomOf(const TResultsModel& model)
-{
-    return std::string(model.Person.Sex != 0 ? "мужчины " : "женщины ") + YearsOfText(model.Age);
-}
-
-std::string AgeOf(const TResultsModel& model)
-{
-    return YearsText(model.Age);
-}
-
-std::string PersonOf(const TResultsModel& model)
-{
-    return std::string(model.Person.Sex != 0 ? "Мужчина" : "Женщина") + ", " + AgeOf(model) + ".";
-}
-
+// The advice on a test taken: its heading, its latest result and what it means, the plan for
+// the week.
 std::string AdviceSection(const TResultsModel& model, const TTestResults& results)
 {
     const TAdvisedTest& test = *results.Test;
@@ -100,6 +85,7 @@ std::string AdviceSection(const TResultsModel& model, const TTestResults& result
            PlanHtml(*band);
 }
 
+// One paragraph asking the person to take a test not taken yet, with its norms.
 std::string InvitationTo(const TResultsModel& model, const TTestResults& results)
 {
     const TTestAdvice& advice = *results.Test->Advice;
@@ -109,25 +95,52 @@ std::string InvitationTo(const TResultsModel& model, const TTestResults& results
                             : std::string()));
 }
 
+// The caution that follows the advice on the tests taken.
 std::string ExerciseCaution()
 {
     return Paragraph("Перед занятием разомнитесь 5 минут. Если что-то заболело, остановитесь и "
                      "отдохните. Через неделю пройдите тесты снова и посмотрите на график.");
 }
 
-std::string AdviceHtml(const TResultsModel& model)
+} // namespace
+
+std::string WhomOf(const TResultsModel& model)
 {
-    std::string sections;
-    std::string invitations;
+    return std::string(model.Person.Sex != 0 ? "мужчины " : "женщины ") + YearsOfText(model.Age);
+}
+
+std::string AgeOf(const TResultsModel& model)
+{
+    return YearsText(model.Age);
+}
+
+std::string PersonOf(const TResultsModel& model)
+{
+    return std::string(model.Person.Sex != 0 ? "Мужчина" : "Женщина") + ", " + AgeOf(model) + ".";
+}
+
+std::vector<std::string> AdviceParts(const TResultsModel& model)
+{
+    std::vector<std::string> parts;
+    std::vector<std::string> invitations;
     for (const TTestResults* test : model.HeldTests()) {
         if (test->Latest())
-            sections += AdviceSection(model, *test);
+            parts.push_back(AdviceSection(model, *test));
         else
-            invitations += InvitationTo(model, *test);
+            invitations.push_back(InvitationTo(model, *test));
     }
-    if (!sections.empty())
-        sections += ExerciseCaution();
-    return sections + invitations;
+    if (!parts.empty())
+        parts.push_back(ExerciseCaution());
+    parts.insert(parts.end(), invitations.begin(), invitations.end());
+    return parts;
+}
+
+std::string AdviceHtml(const TResultsModel& model)
+{
+    std::string html;
+    for (const std::string& part : AdviceParts(model))
+        html += part;
+    return html;
 }
 
 std::string NormsOf(const TTestResults& test)

@@ -5,6 +5,7 @@
 // rich text view or document shows it.
 
 #include <string>
+#include <vector>
 
 #include "advice/ResultsModel.h"
 
@@ -17,17 +18,11 @@ std::string AgeOf(const TResultsModel& model);
 // "Мужчина, 25 лет."
 std::string PersonOf(const TResultsModel& model);
 
-// The advice on a test taken: its heading, its latest result and what it means, the plan for
-// the week.
-std::string AdviceSection(const TResultsModel& model, const TTestResults& test);
+// The advice on every test the database holds, a part each: the tests taken, the caution after
+// them, the invitations to the tests not taken.
+std::vector<std::string> AdviceParts(const TResultsModel& model);
 
-// One paragraph asking the person to take a test not taken yet, with its norms.
-std::string InvitationTo(const TResultsModel& model, const TTestResults& test);
-
-// The caution that follows the advice on the tests taken.
-std::string ExerciseCaution();
-
-// The advice on every test the database holds: the tests taken, the caution, the invitations.
+// The same parts as one text.
 std::string AdviceHtml(const TResultsModel& model);
 
 // "0 % — 10, 100 % — 45", or that the person's age has none.

@@ -1,11 +1,9 @@
 #include "advice/Report.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPainterPath>
 #include <QSvgRenderer>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -22,6 +20,7 @@
 #include "advice/ResultsChart.h"
 #include "advice/ResultsModel.h"
 #include "app/Looks.h"
+#include "app/Pictures.h"
 #include "battery/Measure.h"
 #include "platform/rtl/SysUtils.h"
 
@@ -38,18 +37,17 @@ constexpr double kBlockGap = 12;
 constexpr double kFooterHeight = 22;
 
 constexpr double kLogoSize = 60;
-constexpr double kRadarHeight = 220;
+constexpr double kRadarHeight = 200;
 // The radar's rings from its middle out; a score beyond either end is drawn at that end.
 constexpr double kRadarLowest = -50;
 constexpr double kRadarHighest = 150;
 constexpr int kRadarRings[] = {0, 50, 100};
 
-// The chart is laid out at the window's width, a little lower, and drawn scaled to the page's
-// width.
+// The chart is laid out at the window's size, where its axes' labels have their room, and drawn
+// scaled to the page's width.
 constexpr double kChartWidth = 708;
-constexpr double kChartHeight = 290;
+constexpr double kChartHeight = 320;
 
-const QColor kHeadingColour(0x00, 0x80, 0x80);
 const QColor kGreyText(0x70, 0x70, 0x70);
 const QColor kRingColour(0xB0, 0xB0, 0xB0);
 // The profile's outline and fill: no test's colour, so that each test's point stands out.
@@ -89,20 +87,26 @@ std::shared_ptr<QTextDocument> Document(const std::string& html, double width, b
     return document;
 }
 
+// Calls `visit` with every line of the document, where its block's layout stands and the line's
+// top in the document.
+void ForEachLine(QTextDocument& document,
+                 const std::function<void(const QTextLine&, QPointF position, double top)>& visit)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* lines = block.layout();
+        for (int n = 0; n < lines->lineCount(); ++n) {
+            const QTextLine line = lines->lineAt(n);
+            visit(line, lines->position(), lines->position().y() + line.y());
+        }
+    }
+}
+
 // Where the document's lines end, from the top: the places a block too tall for a page can be
 // cut without cutting a line.
 std::vector<double> LineEnds(QTextDocument& document)
 {
     std::vector<double> ends;
-    QAbstractTextDocumentLayout* layout = document.documentLayout();
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
-        const QRectF box = layout->blockBoundingRect(block);
-        const QTextLayout* lines = block.layout();
-        for (int n = 0; n < lines->lineCount(); ++n) {
-            const QTextLine line = lines->lineAt(n);
-            ends.push_back(box.top() + line.y() + line.height());
-        }
-    }
+    ForEachLine(document, [&ends](const QTextLine& line, QPointF, double top) { ends.push_back(top + line.height()); });
     std::sort(ends.begin(), ends.end());
     return ends;
 }
@@ -110,27 +114,39 @@ std::vector<double> LineEnds(QTextDocument& document)
 // ---- Blocks
 
 // A part of the report that stays on one page: its height at the page's width, and how it
-// paints itself with its top left at the painter's origin.
+// paints itself, or the part of it that a page shows, with its top left at the painter's origin.
 struct TBlock {
     double Height;
-    std::function<void(QPainter&)> Paint;
+    std::function<void(QPainter&, const QRectF& part)> Paint;
     // Where it may be cut when it is taller than a page; none: anywhere.
     std::vector<double> LineEnds;
 };
 
+// Draws the document, or only its lines inside `part` when that is less than the whole: a line
+// merely clipped away would still be in a PDF's text, on both pages of a block cut in two (and
+// the document's own drawing within a clip draws the line above it too).
+void DrawLines(QTextDocument& document, QPainter& painter, const QRectF& part)
+{
+    if (part.top() <= 0 && part.bottom() >= document.size().height()) {
+        document.drawContents(&painter);
+        return;
+    }
+    painter.setPen(Qt::black);
+    ForEachLine(document, [&](const QTextLine& line, QPointF position, double top) {
+        if (top >= part.top() && top + line.height() <= part.bottom())
+            line.draw(&painter, position);
+    });
+}
+
 TBlock TextBlock(const std::string& html, double width)
 {
     std::shared_ptr<QTextDocument> document = Document(html, width);
-    return {document->size().height(), [document](QPainter& painter) { document->drawContents(&painter); },
+    return {document->size().height(),
+            [document](QPainter& painter, const QRectF& part) { DrawLines(*document, painter, part); },
             LineEnds(*document)};
 }
 
 // ---- The header
-
-std::string LogoPath()
-{
-    return ExeFolder() + "images/tavex.svg";
-}
 
 std::string SexText(int sex)
 {
@@ -152,18 +168,19 @@ TBlock HeaderBlock(const TResultsModel& model, double width)
 {
     constexpr double kGap = 14;
     std::shared_ptr<QTextDocument> text = Document(PersonHtml(model), width - kLogoSize - kGap, true);
-    auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(LogoPath()));
+    auto logo = std::make_shared<QSvgRenderer>(QString::fromStdString(PicturePath("tavex.svg")));
     if (!logo->isValid())
-        qWarning("The report's logo is missing from the installation: %s", LogoPath().c_str());
-    return {std::max(kLogoSize, text->size().height()), [text, logo](QPainter& painter) {
+        qWarning("Эмблема программы не найдена в установке, отчёт сделан без неё. Установите программу заново.");
+    return {std::max(kLogoSize, text->size().height()),
+            [text, logo](QPainter& painter, const QRectF& part) {
                 if (logo->isValid())
                     logo->render(&painter, QRectF(0, 0, kLogoSize, kLogoSize));
                 painter.save();
                 painter.translate(kLogoSize + kGap, 0);
-                text->drawContents(&painter);
+                DrawLines(*text, painter, part);
                 painter.restore();
             },
-            {}};
+            LineEnds(*text)};
 }
 
 // ---- The radar of the latest scores
@@ -304,7 +321,7 @@ std::string ChangeText(const TTestResults& test)
     return "=";
 }
 
-// Kept on one line: a test's name, a date.
+// Kept on one line: a test's name in the table.
 std::string NoBreak(std::string text)
 {
     for (auto at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
@@ -319,8 +336,7 @@ std::string Cell(const std::string& text, const std::string& align = "left")
 
 std::string TableHtml(const TResultsModel& model)
 {
-    std::string html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\" border=\"0.5\" "
-                       "style=\"border-color:#B0B0B0; border-style:solid; border-collapse:collapse\">"
+    std::string html = "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"3\">"
                        "<tr style=\"background-color:#E0F2F1; font-weight:bold\">" +
                        Cell("Тест") + Cell("Результат") + Cell("Оценка", "right") + Cell("Уровень") +
                        Cell("Дата") + Cell("Изменение") + Cell("Всего", "right") + "</tr>";
@@ -340,7 +356,7 @@ TBlock ProfileBlock(const TResultsModel& model, double width)
     std::shared_ptr<QTextDocument> table = Document(TableHtml(model), width);
     const double radarTop = heading->size().height();
     const double tableTop = radarTop + kRadarHeight + 6;
-    return {tableTop + table->size().height(), [=, &model](QPainter& painter) {
+    return {tableTop + table->size().height(), [=, &model](QPainter& painter, const QRectF&) {
                 heading->drawContents(&painter);
                 painter.save();
                 painter.translate(0, radarTop);
@@ -372,7 +388,7 @@ TBlock ChartBlock(const TResultsModel& model, double width, double devicePixelsP
     // Lays the plot out now, which fits the lines to its width.
     chart->layout()->activate();
     const double height = kChartHeight * scale;
-    return {height, [scene, width, height](QPainter& painter) {
+    return {height, [scene, width, height](QPainter& painter, const QRectF&) {
                 scene->render(&painter, QRectF(0, 0, width, height), QRectF(0, 0, kChartWidth, kChartHeight));
             },
             {}};
@@ -382,17 +398,7 @@ TBlock ChartBlock(const TResultsModel& model, double width, double devicePixelsP
 
 std::vector<TBlock> AdviceBlocks(const TResultsModel& model, double width)
 {
-    std::vector<std::string> parts;
-    std::vector<std::string> invitations;
-    for (const TTestResults* test : model.HeldTests()) {
-        if (test->Latest())
-            parts.push_back(AdviceSection(model, *test));
-        else
-            invitations.push_back(InvitationTo(model, *test));
-    }
-    if (!parts.empty())
-        parts.push_back(ExerciseCaution());
-    parts.insert(parts.end(), invitations.begin(), invitations.end());
+    std::vector<std::string> parts = AdviceParts(model);
     // The heading stays with the first advice below it.
     if (!parts.empty())
         parts.front() = HeadingHtml("Советы и план на неделю") + parts.front();
@@ -497,7 +503,7 @@ void PaintPiece(QPainter& painter, const TPiece& piece, double width)
     painter.translate(0, piece.Top - piece.From);
     if (piece.From > 0 || piece.To < piece.Block->Height)
         painter.setClipRect(QRectF(0, piece.From, width, piece.To - piece.From));
-    piece.Block->Paint(painter);
+    piece.Block->Paint(painter, QRectF(0, piece.From, width, piece.To - piece.From));
     painter.restore();
 }
 

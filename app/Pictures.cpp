@@ -8,11 +8,6 @@
 
 namespace {
 
-std::string PicturePath(const std::string& name)
-{
-    return ExeFolder() + "images/" + name;
-}
-
 template <class Load>
 void LoadOrWarn(Load&& load)
 {
@@ -24,6 +19,11 @@ void LoadOrWarn(Load&& load)
 }
 
 } // namespace
+
+std::string PicturePath(const std::string& name)
+{
+    return ExeFolder() + "images/" + name;
+}
 
 void LoadPicture(TImage* image, const std::string& name)
 {

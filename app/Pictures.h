@@ -8,5 +8,8 @@
 class TImage;
 class TSpeedButton;
 
+// Where the installation keeps the picture of that name.
+std::string PicturePath(const std::string& name);
+
 void LoadPicture(TImage* image, const std::string& name);
 void LoadGlyph(TSpeedButton* button, const std::string& name);

@@ -225,6 +225,24 @@ TEST_F(ReportTest, WithOneTestTakenTheOthersAreShownNotTakenAndInvitedTo)
         EXPECT_THAT(text, HasSubstr(AdvisedTest(test)->Advice->InvitationLead)) << NameOf(test);
 }
 
+// A database that holds only the sit-up test's results: its report has that test alone, nothing
+// of the tests that cannot be taken there.
+TEST_F(ReportTest, WhereTheFurtherTestsCannotBeUsedTheSitUpTestIsReportedAlone)
+{
+    AddResult(7, "2006-03-05", 59);
+    for (const char* change : {"ALTER TABLE TestResults DROP COLUMN Value", "DROP TABLE PushUpTest",
+                               "DROP TABLE StandUpTest", "DROP TABLE FlexTest", "DROP TABLE RuffierTest"})
+        ExecuteSql(Database(), change);
+    Main->FurtherTestsUnavailable = "база данных открыта только для чтения";
+    const std::string path = WriteReport();
+    const std::string text = Joined(NumberedPages(path));
+    EXPECT_TRUE(HoldsCells(TableRow(path, kSitUp), NameOf(kSitUp) + " — 59 %", "Хороший результат", "05.03.2006 — 1"));
+    for (int test : {kPushUp, kStandUp, kFlex, kRuffier})
+        EXPECT_THAT(text, Not(HasSubstr(NameOf(test)))) << NameOf(test);
+    EXPECT_THAT(text, Not(HasSubstr("не пройден")));
+    EXPECT_THAT(text, HasSubstr("Подъёмов туловища за минуту: 0 % — 10, 100 % — 45"));
+}
+
 // A score beyond the radar's rings stands at its edge with its number, besides the table's.
 TEST_F(ReportTest, AScoreBeyondTheRadarsRingsIsWrittenAtItsPoint)
 {
@@ -247,6 +265,22 @@ TEST_F(ReportTest, ALongNameIsPrintedWhole)
     TakeEveryTest();
     const std::string text = Joined(NumberedPages(WriteReport(name.toStdString())));
     EXPECT_THAT(text, HasSubstr(Collapsed(name.toStdString())));
+}
+
+// Not expected of a person's name, but a block taller than a page goes on over the next pages,
+// cut between its lines: every word once, none lost and none twice.
+TEST_F(ReportTest, ABlockTallerThanAPageGoesOnOverTheNextPagesByLines)
+{
+    constexpr int kWords = 1500;
+    std::string name;
+    for (int n = 1; n <= kWords; ++n)
+        name += "Имя" + std::to_string(n) + " ";
+    const std::vector<std::string> pages = NumberedPages(WriteReport(name));
+    ASSERT_GE(pages.size(), 3u);
+    const std::string text = Joined(pages);
+    for (int n = 1; n <= kWords; ++n)
+        ASSERT_EQ(Occurrences(text, " Имя" + std::to_string(n) + " "), 1u) << n;
+    EXPECT_THAT(text, HasSubstr("Дата отчёта: 05.03.2006"));
 }
 
 TEST_F(ReportTest, TenThousandResultsOfEachTestAreChartedOnAFewPages)
