@@ -445,8 +445,11 @@ QColor BandColour(const TAdvisedTest& test, const TOverviewCell& cell)
     if (cell.Band == nullptr)
         return Qt::white;
     const std::vector<TBandAdvice>& bands = test.Advice->Bands;
-    // From the worst band (0) to the best (1).
-    const double place = static_cast<double>(cell.Band - bands.data()) / static_cast<double>(bands.size() - 1);
+    return BandScaleColour(static_cast<double>(cell.Band - bands.data()) / static_cast<double>(bands.size() - 1));
+}
+
+QColor BandScaleColour(double place)
+{
     static const QColor red(0xF6, 0xC6, 0xC2);
     static const QColor yellow(0xFB, 0xEE, 0xB0);
     static const QColor green(0xC4, 0xE8, 0xC0);

@@ -51,6 +51,8 @@ std::vector<std::string> OverviewStatements(bool furtherTests);
 // The cell's background in the window and on paper: pale red below the norm, through yellow, to
 // pale green at the excellent result; white while the cell has no band.
 QColor BandColour(const TAdvisedTest& test, const TOverviewCell& cell);
+// The scale those colours lie on, from 0 (the worst band) to 1 (the best).
+QColor BandScaleColour(double place);
 
 // A cell as the window and the pages show it: "74 % · 05.03.2006", or "—" when not taken.
 std::string CellText(const TOverviewCell& cell);

@@ -47,16 +47,6 @@ struct TLegendLine {
 constexpr TLegendLine kLegend[] = {
     {"ниже нормы", 0}, {"в пределах нормы", 0.5}, {"отличный результат", 1}};
 
-// The colour at `place` on the bands' scale, as BandColour gives it: the Ruffier index has a band
-// at each end and one in the middle.
-QColor ScaleColour(double place)
-{
-    const TAdvisedTest& ruffier = AdvisedTests().back();
-    const std::vector<TBandAdvice>& bands = ruffier.Advice->Bands;
-    const auto band = static_cast<std::size_t>(place * static_cast<double>(bands.size() - 1));
-    return BandColour(ruffier, TOverviewCell{std::nullopt, &bands[band]});
-}
-
 bool AnyResult(const TOverview& overview)
 {
     return std::any_of(overview.Rows.begin(), overview.Rows.end(), [](const TOverviewRow& row) {
@@ -261,7 +251,7 @@ void TOverviewForm::MakeColumn()
         swatch->SetAutoSize(false);
         swatch->SetBounds(10, top, 16, 14);
         QPalette palette = swatch->palette();
-        palette.setColor(QPalette::Window, ScaleColour(line.Place));
+        palette.setColor(QPalette::Window, BandScaleColour(line.Place));
         swatch->setPalette(palette);
         swatch->setAutoFillBackground(true);
         swatch->setFrameShape(QFrame::Box);
