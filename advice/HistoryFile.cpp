@@ -21,8 +21,19 @@ bool UnfitForFileName(char32_t c)
            (c < 0x80 && forbidden.contains(QChar(static_cast<char16_t>(c))));
 }
 
-// The measurement as the windows show it, a count whole and the rest to a tenth, with a point
-// whatever the locale: "31", "41.5", "8.0".
+} // namespace
+
+std::string CsvField(const std::string& text)
+{
+    if (text.find_first_of(",\"\r\n") == std::string::npos)
+        return text;
+    std::string quoted = "\"";
+    for (const char c : text)
+        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
+
+// As the windows show it.
 std::string CsvValue(TEntryKind kind, double value)
 {
     char buffer[32];
@@ -30,8 +41,6 @@ std::string CsvValue(TEntryKind kind, double value)
     const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     return std::string(buffer, ec == std::errc() ? end : buffer);
 }
-
-} // namespace
 
 QDateTime LocalDateTime(TDateTime value)
 {
@@ -70,23 +79,32 @@ std::string HistoryCsv(const std::vector<TResultRecord>& records)
     std::string csv = "Дата,Тест,Значение,Результат\r\n";
     for (const TResultRecord& record : records) {
         const TAdvisedTest& test = *AdvisedTest(record.TestId);
-        csv += IsoDateTime(record.Dt) + "," + test.Name + "," +
+        csv += IsoDateTime(record.Dt) + "," + CsvField(test.Name) + "," +
                (test.Entry ? CsvValue(*test.Entry, record.Value) : std::string()) + "," +
                std::to_string(record.Result) + "\r\n";
     }
     return csv;
 }
 
-std::string HistoryFileName(const std::string& userName, TDateTime day)
+std::string FileNamePart(const std::string& userName)
 {
     QString name;
     for (const uint code : QString::fromStdString(userName).toUcs4().mid(0, kNameCharacters)) {
         const char32_t c = code;
         name += UnfitForFileName(c) ? QStringLiteral("_") : QString::fromUcs4(&c, 1);
     }
-    const QString date = LocalDateTime(day).toString(QStringLiteral("yyyy-MM-dd"));
-    return (QStringLiteral("tavex-") + (name.isEmpty() ? QString() : name + "-") + date + ".csv")
-        .toStdString();
+    return name.toStdString();
+}
+
+std::string FileNameDay(TDateTime day)
+{
+    return LocalDateTime(day).toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+}
+
+std::string HistoryFileName(const std::string& userName, TDateTime day)
+{
+    const std::string name = FileNamePart(userName);
+    return "tavex-" + (name.empty() ? std::string() : name + "-") + FileNameDay(day) + ".csv";
 }
 
 bool WriteFileSafely(const std::string& path, const std::string& bytes)

@@ -9,6 +9,8 @@
 #include <set>
 
 #include "advice/AdviceText.h"
+#include "advice/OverviewUnit.h"
+#include "advice/ReportPreview.h"
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
@@ -242,26 +244,38 @@ void TRecommendations::MakeColumn()
     Label_Score = MakeLabel(Panel1, 10, 158, "", TFont{.Height = 13, .Color = clDarkPurple});
     Label2 = MakeLabel(Panel1, 10, 200, "Ваши нормы:", kTealBold);
     constexpr int kNormsTop = 218;
-    const int saveTop = kClientHeight - 140;
+    // The buttons stand one under another: two in the column's width would not hold their
+    // captions. The report and the overview first, then the history's export and import, the
+    // exit apart below them; the norms of five tests keep the room above.
+    const int reportTop = kClientHeight - 156;
+    const int overviewTop = reportTop + 30;
+    const int saveTop = overviewTop + 30;
+    const int loadTop = saveTop + 30;
+    const int exitTop = loadTop + 36;
     Label_Norms = MakeLabel(Panel1, 10, kNormsTop, "", kRegular);
     Label_Norms->SetAutoSize(false);
-    Label_Norms->SetBounds(10, kNormsTop, kColumnWidth - 16, saveTop - 12 - kNormsTop);
+    Label_Norms->SetBounds(10, kNormsTop, kColumnWidth - 16, reportTop - 8 - kNormsTop);
     Label_Norms->setWordWrap(true);
     Label_Norms->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    // The history's two buttons side by side in the column's width would not hold their captions:
-    // the import stands under the export, the exit apart below them.
-    const int loadTop = saveTop + 30;
+    Report_shad = MakeShadow(Panel1, 9, reportTop + 3, 156, 22);
+    Overview_shad = MakeShadow(Panel1, 9, overviewTop + 3, 156, 22);
     Save_shad = MakeShadow(Panel1, 9, saveTop + 3, 156, 22);
     Load_shad = MakeShadow(Panel1, 9, loadTop + 3, 156, 22);
-    Exit_shad = MakeShadow(Panel1, 9, saveTop + 73, 156, 22);
+    Exit_shad = MakeShadow(Panel1, 9, exitTop + 3, 156, 22);
+    MakePanelButton(Panel1, Panel_Report, SpeedButton_Report, 6, reportTop, 156, 22, "Отчёт…", "glyph-report.png",
+                    blGlyphRight);
+    SpeedButton_Report->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_ReportClick);
+    MakePanelButton(Panel1, Panel_Overview, SpeedButton_Overview, 6, overviewTop, 156, 22, "Все результаты…",
+                    "glyph-overview.png", blGlyphRight);
+    SpeedButton_Overview->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_OverviewClick);
     MakePanelButton(Panel1, Panel_Save, SpeedButton_Save, 6, saveTop, 156, 22, "Сохранить историю…",
                     "glyph-save.png", blGlyphRight);
     SpeedButton_Save->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_SaveClick);
     MakePanelButton(Panel1, Panel_Load, SpeedButton_Load, 6, loadTop, 156, 22, "Загрузить историю…",
                     "glyph-load.png", blGlyphRight);
     SpeedButton_Load->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_LoadClick);
-    MakePanelButton(Panel1, Panel_Exit, SpeedButton_Exit, 6, saveTop + 70, 156, 22, " Выход",
+    MakePanelButton(Panel1, Panel_Exit, SpeedButton_Exit, 6, exitTop, 156, 22, " Выход",
                     "glyph-exit.png", blGlyphLeft);
     SpeedButton_Exit->OnClick = vcl::Bind(this, &TRecommendations::SpeedButton_ExitClick);
 }
@@ -445,6 +459,18 @@ void TRecommendations::ImportRecords(const std::vector<TResultRecord>& records)
     ShowResults();
     Main->ShowStatus();
     ShowMessage(ImportSummary(import));
+}
+
+// Read anew first: another seat may have stored results since the window was shown.
+void TRecommendations::SpeedButton_ReportClick(QObject*)
+{
+    ShowResults();
+    PreviewReport(this, Model);
+}
+
+void TRecommendations::SpeedButton_OverviewClick(QObject*)
+{
+    ShowOverview();
 }
 
 void TRecommendations::SpeedButton_ExitClick(QObject*)

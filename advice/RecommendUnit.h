@@ -2,7 +2,8 @@
 // The recommendations window: the current user's scores of every test over time as a chart with
 // the 0 % and 100 % lines, for each test advice chosen by its latest score with a weekly plan,
 // the norms of every test for the person's age and sex in numbers, the export of the whole
-// history to a CSV file and the import of such a file into the person's results.
+// history to a CSV file and the import of such a file into the person's results, the person's
+// printed report and the overview of everyone's results.
 //
 // Made the first time it is asked for, not at start, and kept for later shows; everything it
 // shows is read afresh on every show.
@@ -35,6 +36,12 @@ public:
     TLabel* Label_Score;
     TLabel* Label2;
     TLabel* Label_Norms;
+    TLabel* Report_shad;
+    TPanel* Panel_Report;
+    TSpeedButton* SpeedButton_Report;
+    TLabel* Overview_shad;
+    TPanel* Panel_Overview;
+    TSpeedButton* SpeedButton_Overview;
     TLabel* Save_shad;
     TPanel* Panel_Save;
     TSpeedButton* SpeedButton_Save;
@@ -51,6 +58,8 @@ public:
     QTextBrowser* AdviceText;
 
     void FormShow(QObject* Sender);
+    void SpeedButton_ReportClick(QObject* Sender);
+    void SpeedButton_OverviewClick(QObject* Sender);
     void SpeedButton_SaveClick(QObject* Sender);
     void SpeedButton_LoadClick(QObject* Sender);
     void SpeedButton_ExitClick(QObject* Sender);

@@ -1,5 +1,6 @@
 #include "users/LogoUnit.h"
 
+#include "advice/OverviewUnit.h"
 #include "app/Looks.h"
 #include "app/MainUnit.h"
 #include "app/Pictures.h"
@@ -40,11 +41,14 @@ TLogoForm::TLogoForm()
     UsList->setFrameShadow(QFrame::Sunken);
     // The designed hint, and how to reach renaming and removing.
     UsList->SetHint("Выберите своего пользователя или создайте нового\n"
-                    "F2 — переименовать, Delete — удалить выбранного пользователя. Правая кнопка мыши, "
-                    "клавиша меню или Shift+F10 — меню: переименовать или удалить пользователя.");
+                    "F2 — переименовать, Delete — удалить выбранного пользователя, F3 — все результаты. Правая "
+                    "кнопка мыши, клавиша меню или Shift+F10 — меню: переименовать или удалить пользователя, "
+                    "все результаты.");
     vcl::SetAccessibleName(UsList, "Пользователи");
     UsList->OnDblClick = vcl::Bind(this, &TLogoForm::BeginClick);
     OfferUserChanges(*UsList, [this] { FormShow(this); });
+    // Everyone's results, whoever is selected.
+    UsList->AddItemStep("Все результаты…", [](int) { ShowOverview(); }, Qt::Key_F3);
 
     SpeedButton1 = MakeTextButton(176, 397, 201, 20, "Добавить пользователя",
                                   "Добавить нового пользователя программы");

@@ -192,7 +192,8 @@ TEST_F(ExportTest, TheHistoryCanBeSavedWithTheKeyboardAlone)
         std::vector<std::string> stops;
         for (QWidget* stop : TabStops())
             stops.push_back(NameOf(stop));
-        EXPECT_THAT(stops, ElementsAre("Советы и план на неделю", "Сохранить историю…", "Загрузить историю…", "Выход"));
+        EXPECT_THAT(stops, ElementsAre("Советы и план на неделю", "Отчёт…", "Все результаты…", "Сохранить историю…",
+                                       "Загрузить историю…", "Выход"));
         EXPECT_EQ(NameOf(window.Chart), "График результатов тестов");
         TabTo("Сохранить историю…");
         Press("\r");

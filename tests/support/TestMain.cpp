@@ -3,6 +3,7 @@
 // watchdog over every test.
 
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <chrono>
@@ -14,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/vcl/Printing.h"
 #include "tests/support/FormTest.h"
 
 namespace {
@@ -137,6 +139,12 @@ public:
         Application->Initialize();
         vcl::SetMessageBoxes(&formtest::Messages());
         vcl::ModalShowHook = [](TForm& form) { formtest::Driver().RunStep(form); };
+        // A print preview or print dialog runs Qt's own loop, which no step ends: one that the
+        // test did not take over fails it rather than hang.
+        vcl::ExecPrintingDialog = [](QDialog& dialog) {
+            ADD_FAILURE() << "a printing dialog that the test did not expect: " << dialog.windowTitle().toStdString();
+            return int(QDialog::Rejected);
+        };
         watchdog = std::make_unique<Watchdog>();
     }
 
