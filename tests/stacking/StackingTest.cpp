@@ -314,8 +314,8 @@ TEST_F(StackingTest, TheSitUpDialogAndTheHistoriesStandOverTheirTestWindows)
 }
 
 // The report's print preview, Qt's own dialog rather than one of the forms, over the
-// recommendations window; a real click reaches its toolbar.
-TEST_F(StackingTest, TheReportsPreviewStandsOverTheRecommendationsAndTakesAClickOnItsToolbar)
+// recommendations window; a real click on its toolbar and its key reach "Сохранить PDF…".
+TEST_F(StackingTest, TheReportsPreviewStandsOverTheRecommendationsAndTakesAClickAndAKey)
 {
     const auto savedExec = vcl::ExecPrintingDialog;
     const auto savedChoose = vcl::ChooseSaveFile;
@@ -337,8 +337,11 @@ TEST_F(StackingTest, TheReportsPreviewStandsOverTheRecommendationsAndTakesAClick
                         save = action;
                 if (save) {
                     ClickOnDisplay(dialog.findChild<QToolBar*>()->widgetForAction(save));
-                    EXPECT_TRUE(WaitFor([&] { return saveDialogs == show; }, kInputSeconds))
+                    EXPECT_TRUE(WaitFor([&] { return saveDialogs == 2 * show - 1; }, kInputSeconds))
                         << "the click on \"Сохранить PDF…\" did not reach it";
+                    RunInput({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+                    EXPECT_TRUE(WaitFor([&] { return saveDialogs == 2 * show; }, kInputSeconds))
+                        << "Ctrl+S did not save";
                 } else {
                     ADD_FAILURE() << "the preview has no \"Сохранить PDF…\"";
                 }

@@ -81,11 +81,14 @@ std::vector<std::string> FilesIn(const QString& folder)
     return names;
 }
 
-// Words a person reads in Russian: Cyrillic, and no Latin word of Qt's (the file type's name
-// aside).
+// Words a person reads in Russian: Cyrillic, and no Latin word of Qt's (the file type's name and
+// a key's, as the keyboard has them, aside).
 bool HasLatinWord(const QString& text)
 {
-    return QString(text).remove(QStringLiteral("PDF")).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+    return QString(text)
+        .remove(QStringLiteral("PDF"))
+        .remove(QRegularExpression(QStringLiteral("\\(Ctrl\\+\\w\\)")))
+        .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
 }
 
 bool IsRussian(const QString& text)
