@@ -108,18 +108,20 @@ std::optional<TCommand> ReadCommand(const std::vector<std::string>& arguments)
     if (arguments.empty())
         return std::nullopt;
     const std::string& option = arguments.front();
+    const TCommand usage{TCommand::TKind::Usage, "", ""};
     if (option == "--report")
-        return arguments.size() == 3 ? TCommand{TCommand::TKind::Report, arguments[1], arguments[2]}
-                                     : TCommand{TCommand::TKind::Usage, "", ""};
+        return arguments.size() == 3 && !arguments[2].empty()
+                   ? TCommand{TCommand::TKind::Report, arguments[1], arguments[2]}
+                   : usage;
     if (option == "--overview")
-        return arguments.size() == 2 ? TCommand{TCommand::TKind::Overview, "", arguments[1]}
-                                     : TCommand{TCommand::TKind::Usage, "", ""};
+        return arguments.size() == 2 && !arguments[1].empty() ? TCommand{TCommand::TKind::Overview, "", arguments[1]}
+                                                              : usage;
     return std::nullopt;
 }
 
 int RunCommand(const TCommand& command, std::ostream& errors)
 {
-    if (command.Kind == TCommand::TKind::Usage || command.File.empty()) {
+    if (command.Kind == TCommand::TKind::Usage) {
         errors << kUsage << '\n';
         return kWrongArguments;
     }

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -109,6 +110,14 @@ void NameToolbar(QToolBar& toolbar)
         Name(*more, QStringLiteral("Другие кнопки"));
 }
 
+// The action answers the key, which its tool tip names: "Печать (Ctrl+P)".
+void WithShortcut(QAction& action, QKeySequence::StandardKey key)
+{
+    action.setShortcut(key);
+    action.setToolTip(QString(action.text()).remove(QStringLiteral("…")) + " (" +
+                      action.shortcut().toString(QKeySequence::NativeText) + ")");
+}
+
 // The action of the toolbar that Qt names so, before NameToolbar renames it.
 QAction* QtAction(QToolBar& toolbar, const char* qtText)
 {
@@ -175,12 +184,14 @@ void AddPrintingActions(QPrintPreviewDialog& preview, const std::string& title, 
     NameToolbar(*toolbar);
     pages->setAccessibleName(QStringLiteral("Страницы"));
     auto* save = new QAction(QStringLiteral("Сохранить PDF…"), toolbar);
-    save->setToolTip(QStringLiteral("Сохранить PDF"));
     toolbar->addAction(save);
+    // The toolbar's buttons take no focus: the keys reach the two that matter.
+    WithShortcut(*save, QKeySequence::Save);
     QObject::connect(save, &QAction::triggered, &preview,
                      [&preview, title, pdfFileName, paint] { SavePdfFromPreview(&preview, title, pdfFileName, paint); });
     if (!print)
         return;
+    WithShortcut(*print, QKeySequence::Print);
     QObject::disconnect(print, &QAction::triggered, nullptr, nullptr);
     QObject::connect(print, &QAction::triggered, &preview, [&preview, pages] { PrintFromPreview(preview, *pages); });
 }

@@ -128,6 +128,8 @@ TEST_F(ReportButtonTest, PreviewsTheReportOfTheResultsAsTheyAreNow)
         InPreview(window, [&](QPrintPreviewDialog& preview) {
             EXPECT_EQ(preview.windowTitle().toStdString(), "Отчёт — Борис");
             previewPages = preview.findChild<QPrintPreviewWidget*>()->pageCount();
+            preview.resize(900, 700);
+            Snapshot(&preview, "report-preview");
             SavePdf(preview);
         });
     });

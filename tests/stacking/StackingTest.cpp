@@ -5,12 +5,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
+#include <QPrintPreviewDialog>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QToolBar>
 #include <QWindow>
 
 #include <xcb/xcb.h>
@@ -25,13 +28,17 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "advice/RecommendUnit.h"
 #include "app/MainUnit.h"
 #include "battery/EntryDlgUnit.h"
 #include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
+#include "platform/vcl/Printing.h"
+#include "platform/vcl/SaveDialog.h"
 #include "situp/InputResDlgUnit.h"
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
@@ -218,12 +225,18 @@ void RunInput(const QStringList& arguments)
     ASSERT_EQ(input.exitCode(), 0) << input.readAllStandardError().toStdString();
 }
 
+// Clicks the middle of `control` where it stands on the display.
+void ClickOnDisplay(QWidget* control)
+{
+    const QPoint at = control->mapToGlobal(control->rect().center());
+    RunInput({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+              QStringLiteral("1")});
+}
+
 // Clicks the middle of `field` where it stands on the display, then types `text`.
 void ClickAndType(QWidget* field, const std::string& text)
 {
-    const QPoint at = field->mapToGlobal(field->rect().center());
-    RunInput({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
-              QStringLiteral("1")});
+    ClickOnDisplay(field);
     EXPECT_TRUE(WaitFor([field] { return field->hasFocus(); }, kInputSeconds))
         << "the click into the field did not reach it";
     RunInput({QStringLiteral("type"), QString::fromStdString(text)});
@@ -298,6 +311,50 @@ TEST_F(StackingTest, TheSitUpDialogAndTheHistoriesStandOverTheirTestWindows)
             Click(test.SpeedButton_History);
         });
     }
+}
+
+// The report's print preview, Qt's own dialog rather than one of the forms, over the
+// recommendations window; a real click on its toolbar and its key reach "Сохранить PDF…".
+TEST_F(StackingTest, TheReportsPreviewStandsOverTheRecommendationsAndTakesAClickAndAKey)
+{
+    const auto savedExec = vcl::ExecPrintingDialog;
+    const auto savedChoose = vcl::ChooseSaveFile;
+    int saveDialogs = 0;
+    vcl::ChooseSaveFile = [&saveDialogs](const vcl::SaveFileRequest&) {
+        ++saveDialogs;
+        return std::optional<std::string>();
+    };
+    for (int show = 1; show <= kShows; ++show) {
+        SCOPED_TRACE("show " + std::to_string(show));
+        Driver().Expect<TRecommendations>([&saveDialogs, show](TRecommendations& window) {
+            EXPECT_TRUE(StandsOver(&window, Main));
+            vcl::ExecPrintingDialog = [&](QDialog& dialog) {
+                dialog.show();
+                EXPECT_TRUE(StandsOver(&dialog, &window));
+                QAction* save = nullptr;
+                for (QAction* action : dialog.findChild<QToolBar*>()->actions())
+                    if (action->text() == QStringLiteral("Сохранить PDF…"))
+                        save = action;
+                if (save) {
+                    ClickOnDisplay(dialog.findChild<QToolBar*>()->widgetForAction(save));
+                    EXPECT_TRUE(WaitFor([&] { return saveDialogs == 2 * show - 1; }, kInputSeconds))
+                        << "the click on \"Сохранить PDF…\" did not reach it";
+                    RunInput({QStringLiteral("key"), QStringLiteral("ctrl+s")});
+                    EXPECT_TRUE(WaitFor([&] { return saveDialogs == 2 * show; }, kInputSeconds))
+                        << "Ctrl+S did not save";
+                } else {
+                    ADD_FAILURE() << "the preview has no \"Сохранить PDF…\"";
+                }
+                dialog.reject();
+                return dialog.result();
+            };
+            Click(window.SpeedButton_Report);
+            Click(window.SpeedButton_Exit);
+        });
+        Click(Main->SpeedButton6);
+    }
+    vcl::ExecPrintingDialog = savedExec;
+    vcl::ChooseSaveFile = savedChoose;
 }
 
 } // namespace

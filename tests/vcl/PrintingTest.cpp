@@ -62,6 +62,18 @@ TPaintPages NumberedPages(int count)
     };
 }
 
+// A text string of the document's information as the PDF holds it: UTF-16 big-endian after its
+// byte order mark, in parentheses (no character here needs escaping).
+std::string PdfText16(const std::string& text)
+{
+    std::string bytes = "(\xFE\xFF";
+    for (const char16_t unit : QString::fromStdString(text).toStdU16String()) {
+        bytes += static_cast<char>(unit >> 8);
+        bytes += static_cast<char>(unit & 0xFF);
+    }
+    return bytes + ")";
+}
+
 std::string Contents(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
@@ -81,11 +93,14 @@ std::vector<std::string> FilesIn(const QString& folder)
     return names;
 }
 
-// Words a person reads in Russian: Cyrillic, and no Latin word of Qt's (the file type's name
-// aside).
+// Words a person reads in Russian: Cyrillic, and no Latin word of Qt's (the file type's name and
+// a key's, as the keyboard has them, aside).
 bool HasLatinWord(const QString& text)
 {
-    return QString(text).remove(QStringLiteral("PDF")).contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
+    return QString(text)
+        .remove(QStringLiteral("PDF"))
+        .remove(QRegularExpression(QStringLiteral("\\(Ctrl\\+\\w\\)")))
+        .contains(QRegularExpression(QStringLiteral("[A-Za-z]{2,}")));
 }
 
 bool IsRussian(const QString& text)
@@ -114,7 +129,8 @@ TEST_F(WritePdfTest, WritesEveryPageOverAnEarlierFile)
                                                   HasSubstr("Страница 3 из 3")));
     for (const TPdfFont& font : PdfFonts(target))
         EXPECT_TRUE(font.Embedded) << font.Name;
-    EXPECT_THAT(Contents(target), AllOf(HasSubstr("/Creator"), HasSubstr("/Title")));
+    EXPECT_THAT(Contents(target), AllOf(HasSubstr("/Creator " + PdfText16("Tavex")),
+                                        HasSubstr("/Title " + PdfText16("Отчёт — Анна"))));
     EXPECT_THAT(FilesIn(folder_.path()), ElementsAre("report.pdf"));
 }
 
