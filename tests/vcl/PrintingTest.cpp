@@ -156,10 +156,11 @@ TEST_P(WritePdfFailureTest, LeavesTheTargetAsItWas)
 
     EXPECT_THAT(failure, HasSubstr(c.because));
     EXPECT_TRUE(IsRussian(QString::fromStdString(failure))) << failure;
-    if (earlierFile)
+    if (earlierFile) {
         EXPECT_EQ(Contents(target), "an earlier report");
-    else
+    } else {
         EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(target)));
+    }
     const QString folder = QFileInfo(QString::fromStdString(target)).absolutePath();
     const std::vector<std::string> expected =
         earlierFile ? std::vector<std::string>{QFileInfo(QString::fromStdString(target)).fileName().toStdString()}
@@ -335,8 +336,9 @@ TEST_F(PreviewTest, NamesEveryControlOfItsToolbarInRussian)
         }
         EXPECT_GE(named, 10) << "the toolbar's controls were not found";
         for (QAction* action : toolbar.actions()) {
-            if (action->isVisible() && !action->isSeparator() && !qobject_cast<QWidgetAction*>(action))
+            if (action->isVisible() && !action->isSeparator() && !qobject_cast<QWidgetAction*>(action)) {
                 EXPECT_TRUE(IsRussian(action->text())) << action->text().toStdString();
+            }
         }
     });
 }
