@@ -165,8 +165,9 @@ TEST_P(WritePdfFailureTest, LeavesTheTargetAsItWas)
     const std::vector<std::string> expected =
         earlierFile ? std::vector<std::string>{QFileInfo(QString::fromStdString(target)).fileName().toStdString()}
                     : std::vector<std::string>{};
-    if (QFileInfo(folder).isDir())
+    if (QFileInfo(folder).isDir()) {
         EXPECT_EQ(FilesIn(folder), expected);
+    }
 }
 
 std::string EarlierReport(const QTemporaryDir& folder)
