@@ -5,6 +5,8 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
@@ -334,6 +336,12 @@ TApplication::~TApplication()
 void TApplication::Initialize()
 {
     vcl::RegisterFontSubstitutes();
+    // The interface is Russian whatever the desktop's language. Without the translations
+    // installed Qt's dialogs stay as Qt words them, which does not stop the program.
+    qtWords_ = std::make_unique<QTranslator>();
+    if (qtWords_->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        qt_->installTranslator(qtWords_.get());
     qt_->setQuitOnLastWindowClosed(false);
 }
 

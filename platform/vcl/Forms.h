@@ -23,6 +23,7 @@
 // Events and the plain values the layer reads (ModalResult, KeyPreview) are public members;
 // looks are set through functions, since they touch Qt.
 
+#include <QTranslator>
 #include <QWidget>
 
 #include <exception>
@@ -178,6 +179,8 @@ private:
     void Adopt(std::unique_ptr<TForm> form);
 
     std::unique_ptr<QApplication> qt_;
+    // Qt's own dialogs (printing, files) and the text fields' menus in Russian.
+    std::unique_ptr<QTranslator> qtWords_;
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     std::string title_;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QKeySequence>
@@ -72,10 +73,16 @@ constexpr ActionWords kActionWords[] = {
     {"Print", "Печать…", true},
 };
 
+// Whether Qt made the action with that text, in whatever language Qt's translations put it.
+bool MadeAs(const QAction& action, const char* qtText)
+{
+    return action.text() == QCoreApplication::translate("QPrintPreviewDialog", qtText);
+}
+
 const ActionWords* WordsFor(const QAction& action)
 {
     for (const ActionWords& words : kActionWords) {
-        if (action.text() == QLatin1String(words.qtText))
+        if (MadeAs(action, words.qtText))
             return &words;
     }
     return nullptr;
@@ -122,7 +129,7 @@ void WithShortcut(QAction& action, QKeySequence::StandardKey key)
 QAction* QtAction(QToolBar& toolbar, const char* qtText)
 {
     for (QAction* action : toolbar.actions()) {
-        if (action->text() == QLatin1String(qtText))
+        if (MadeAs(*action, qtText))
             return action;
     }
     return nullptr;

@@ -4,9 +4,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLineEdit>
 #include <QPainter>
@@ -458,6 +460,28 @@ TEST_F(PreviewTest, PrintsNothingWhenThePrintDialogIsCancelled)
         },
         [](QPrintDialog&) { return int(QDialog::Rejected); });
     EXPECT_TRUE(stillShown);
+}
+
+// Qt's own dialogs, which the preview's printing and saving open, are worded in Russian too.
+TEST(QtDialogsTest, SpeakRussian)
+{
+    QPrinter printer;
+    QPrintDialog print(&printer);
+    QFileDialog save;
+    save.setOption(QFileDialog::DontUseNativeDialog);
+    save.setAcceptMode(QFileDialog::AcceptSave);
+    for (QWidget* dialog : std::initializer_list<QWidget*>{&print, &save}) {
+        SCOPED_TRACE(dialog->metaObject()->className());
+        int worded = 0;
+        for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+            const QString text = button->text().remove(QLatin1Char('&'));
+            if (!text.contains(QRegularExpression(QStringLiteral("\\p{L}{3,}"))))
+                continue;
+            EXPECT_TRUE(IsRussian(text)) << text.toStdString();
+            ++worded;
+        }
+        EXPECT_GE(worded, 2);
+    }
 }
 
 } // namespace
