@@ -385,7 +385,9 @@ TBlock ChartBlock(const TResultsModel& model, double width, double devicePixelsP
     const double scale = width / kChartWidth;
     chart->SetDevicePixelsPerUnit(devicePixelsPerPoint * scale);
     chart->ShowResults(model);
-    // Lays the plot out now, which fits the lines to its width.
+    // Lays the legend out now, without the tests that have no line, and then the plot, which
+    // fits the lines to its width: a scene that is only rendered gets no later layout pass.
+    chart->legend()->layout()->activate();
     chart->layout()->activate();
     const double height = kChartHeight * scale;
     return {height, [scene, width, height](QPainter& painter, const QRectF&) {

@@ -225,6 +225,31 @@ TEST_F(ReportTest, WithOneTestTakenTheOthersAreShownNotTakenAndInvitedTo)
         EXPECT_THAT(text, HasSubstr(AdvisedTest(test)->Advice->InvitationLead)) << NameOf(test);
 }
 
+// The chart's legend names the tests that have a line, one under another with no room left for
+// a test not taken.
+TEST_F(ReportTest, TheChartsLegendLeavesNoGapForATestNotTaken)
+{
+    AddResult(7, "2006-03-01", 62, kSitUp);
+    AddResult(7, "2006-03-02", 40, kPushUp, 24);
+    AddResult(7, "2006-03-03", 75, kStandUp, 53);
+    AddResult(7, "2006-03-04", 46, kRuffier, 8);
+    const std::vector<TPdfWord> words = PdfWords(WriteReport(), 1);
+    // Each test's first word as the legend, right of everything else, shows it.
+    std::vector<double> tops;
+    for (const char* first : {"Сит-Ап", "Отжимания", "Вставание", "Проба"}) {
+        const TPdfWord* rightmost = nullptr;
+        for (const TPdfWord& word : words)
+            if (word.Text == first && (rightmost == nullptr || word.Left > rightmost->Left))
+                rightmost = &word;
+        ASSERT_NE(rightmost, nullptr) << first;
+        tops.push_back(rightmost->Top);
+    }
+    const double step = tops[1] - tops[0];
+    EXPECT_GT(step, 0);
+    for (std::size_t n = 2; n < tops.size(); ++n)
+        EXPECT_NEAR(tops[n] - tops[n - 1], step, 0.5) << "between legend entries " << n - 1 << " and " << n;
+}
+
 // A database that holds only the sit-up test's results: its report has that test alone, nothing
 // of the tests that cannot be taken there.
 TEST_F(ReportTest, WhereTheFurtherTestsCannotBeUsedTheSitUpTestIsReportedAlone)

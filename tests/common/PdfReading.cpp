@@ -93,3 +93,20 @@ QImage PdfPagePng(const std::string& path, int page, int dpi)
         throw std::runtime_error("pdftoppm drew no page " + number.toStdString());
     return image;
 }
+
+std::vector<TPdfWord> PdfWords(const std::string& path, int page)
+{
+    const QString number = QString::number(page);
+    const QString boxes = QString::fromUtf8(
+        Run("pdftotext", {"-bbox", "-enc", "UTF-8", "-f", number, "-l", number, QString::fromStdString(path), "-"}));
+    static const QRegularExpression word(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>");
+    std::vector<TPdfWord> words;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        words.push_back({match.captured(3).toStdString(), match.captured(1).toDouble(), match.captured(2).toDouble()});
+    }
+    if (words.empty())
+        throw std::runtime_error("pdftotext -bbox found no word on page " + number.toStdString());
+    return words;
+}

@@ -25,5 +25,13 @@ struct TPdfFont {
 // Every font the file uses, as pdffonts lists them.
 std::vector<TPdfFont> PdfFonts(const std::string& path);
 
+struct TPdfWord {
+    std::string Text;
+    double Left, Top;  // in points from the page's top left corner
+};
+
+// The words of page `page` (from 1) where they stand (pdftotext -bbox), in reading order.
+std::vector<TPdfWord> PdfWords(const std::string& path, int page);
+
 // Page `page` (from 1) drawn at `dpi` dots an inch.
 QImage PdfPagePng(const std::string& path, int page, int dpi);
