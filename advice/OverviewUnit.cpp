@@ -55,6 +55,16 @@ bool AnyResult(const TOverview& overview)
     });
 }
 
+// What a screen reader says of a cell: the test, then the result and its band in words, or
+// that the test is not taken, rather than the dash the eye reads.
+QString SpokenCell(const TAdvisedTest& test, const TOverviewCell& cell)
+{
+    if (!cell.Latest)
+        return QString::fromStdString(test.Name + ": тест не пройден");
+    return QString::fromStdString(test.Name + ": " + IntToStr(cell.Latest->Result) + " %, " +
+                                  DateToStr(cell.Latest->Dt) + (cell.Band ? ", " + std::string(cell.Band->Heading) : ""));
+}
+
 } // namespace
 
 // ---- The table's model
@@ -100,8 +110,9 @@ QVariant TOverviewTable::data(const QModelIndex& index, int role) const
     const TOverviewCell& cell = row.Cells[place];
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
         return QString::fromStdString(CellText(cell));
+    case Qt::AccessibleTextRole:
+        return SpokenCell(*overview_.Tests[place], cell);
     case Qt::BackgroundRole:
         return BandColour(*overview_.Tests[place], cell);
     case Qt::ForegroundRole:

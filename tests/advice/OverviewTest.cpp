@@ -486,6 +486,24 @@ TEST_F(OverviewWindowTest, EachCellIsColouredByItsBand)
     });
 }
 
+// A screen reader hears each cell with its test and band in words, and a test not taken as such
+// rather than a dash.
+TEST_F(OverviewWindowTest, EachCellIsSpokenWithItsTestAndBand)
+{
+    InOverview([](TOverviewForm& window) {
+        const auto spoken = [&](int row, int column) {
+            return window.Model->index(row, column).data(Qt::AccessibleTextRole).toString().toStdString();
+        };
+        const QModelIndex annasSitUps = window.Model->index(0, kSitUpColumn);
+        const std::string shown = annasSitUps.data().toString().toStdString();
+        const std::string score = shown.substr(0, shown.find(" %"));
+        EXPECT_EQ(spoken(0, kSitUpColumn), "Сит-Ап тест: " + score + " %, " + shown.substr(shown.find("· ") + 3) +
+                                               ", " + annasSitUps.data(Qt::ToolTipRole).toString().toStdString());
+        EXPECT_EQ(spoken(0, kPushUpColumn), "Отжимания: тест не пройден");
+        EXPECT_EQ(spoken(0, kNameColumn), "Анна");
+    });
+}
+
 // A test's column sorts by score, not as text ("-10" before "40" before "60"), and a cell not
 // taken last either way; the name's column by name.
 TEST_F(OverviewWindowTest, ClickingAHeaderSortsByItsColumn)
