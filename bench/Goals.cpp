@@ -22,10 +22,12 @@ struct Figure {
 };
 
 // The process's CPU time, which leaves out what the shared machine gave to other programs; the
-// wall-clock time for benchmarks that time other processes (and say so with UseRealTime).
+// wall-clock time for benchmarks that time other processes (and say so with UseRealTime, or
+// time each round themselves with UseManualTime).
 double Milliseconds(const benchmark::BenchmarkReporter::Run& run)
 {
-    const bool wallClock = run.run_name.time_type.starts_with("real_time");
+    const std::string& type = run.run_name.time_type;
+    const bool wallClock = type.starts_with("real_time") || type.starts_with("manual_time");
     const double time = wallClock ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
     return time / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
 }
