@@ -3,8 +3,9 @@
 //
 // A shared machine runs faster or slower from one minute to the next, so a figure is a ratio
 // against a floor measured in the same run: the same statements, rows or strings done the
-// plainest way. Each benchmark is repeated in random order and compared by its median; the
-// summary prints every figure beside its goal.
+// plainest way. Each benchmark is repeated in random order and compared by its median of at
+// least 11 runs; the summary prints every figure beside its goal, with the spread (the fastest
+// and the slowest run) of what it was computed from.
 
 #include <functional>
 #include <string>
