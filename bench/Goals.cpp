@@ -121,7 +121,9 @@ std::optional<Verdict> Judge(const Goal& goal, const Collector& collector, std::
 {
     const Figure* subject = collector.Find(goal.subject);
     const Figure* floor = goal.floor.empty() ? nullptr : collector.Find(goal.floor);
-    for (const auto& [name, figure] : {std::pair{goal.subject, subject}, std::pair{goal.floor, floor}}) {
+    const Figure* beside = goal.beside.empty() ? nullptr : collector.Find(goal.beside);
+    for (const auto& [name, figure] : {std::pair{goal.subject, subject}, std::pair{goal.floor, floor},
+                                       std::pair{goal.beside, beside}}) {
         if (name.empty())
             continue;
         if (figure == nullptr) {
@@ -143,8 +145,12 @@ std::optional<Verdict> Judge(const Goal& goal, const Collector& collector, std::
         return Verdict{Format("%.2fx", ratio), Time(goal.subject, *subject) + " / " + Time(goal.floor, *floor),
                        ratio <= goal.most};
     }
-    if (goal.counter.empty())
-        return Verdict{Format("%.2f ms", subject->ms), Time(goal.subject, *subject), subject->ms < goal.most};
+    if (goal.counter.empty()) {
+        std::string source = Time(goal.subject, *subject);
+        if (beside != nullptr)
+            source += "; " + Format("%.2fx ", subject->ms / beside->ms) + Time(goal.beside, *beside);
+        return Verdict{Format("%.2f ms", subject->ms), source, subject->ms < goal.most};
+    }
     const auto counter = subject->counters.find(goal.counter);
     if (counter == subject->counters.end()) {
         missing = goal.subject + " reported no " + goal.counter;
@@ -235,17 +241,23 @@ void Register(const std::string& name, Timing timing, std::function<void(benchma
 
 Goal Ratio(std::string figure, std::string subject, std::string floor, double most)
 {
-    return Goal{std::move(figure), std::move(subject), std::move(floor), "", "", most};
+    return Goal{std::move(figure), std::move(subject), std::move(floor), "", "", most, ""};
 }
 
 Goal TimeLimit(std::string figure, std::string subject, double ms)
 {
-    return Goal{std::move(figure), std::move(subject), "", "", "", ms};
+    return Goal{std::move(figure), std::move(subject), "", "", "", ms, ""};
+}
+
+Goal WithFloorBeside(Goal goal, std::string floor)
+{
+    goal.beside = std::move(floor);
+    return goal;
 }
 
 Goal CounterLimit(std::string figure, std::string subject, std::string counter, double most, std::string unit)
 {
-    return Goal{std::move(figure), std::move(subject), "", std::move(counter), std::move(unit), most};
+    return Goal{std::move(figure), std::move(subject), "", std::move(counter), std::move(unit), most, ""};
 }
 
 void KeepFreedMemory()
