@@ -229,11 +229,11 @@ void TMain::MakeFooter()
 
     OkImg = new TImage(this);
     OkImg->SetBounds(288, 0, 20, 20);
-    LoadPicture(OkImg, "ok.png");
+    LoadPictureNow(OkImg, "ok.png");
     OkImg->hide();
     CancImg = new TImage(this);
     CancImg->SetBounds(304, 0, 20, 20);
-    LoadPicture(CancImg, "canc.png");
+    LoadPictureNow(CancImg, "canc.png");
     CancImg->hide();
 }
 

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -26,6 +27,7 @@
 #include "battery/HistoryFormUnit.h"
 #include "battery/TestFormUnit.h"
 #include "battery/TestTable.h"
+#include "bench/BareWindows.h"
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
 #include "platform/vcl/Dialogs.h"
@@ -115,15 +117,38 @@ void RequireEveryResult(const Location& at)
     }
 }
 
-std::vector<bench::Goal> MeasureTheWindows(const Location& at)
+// Every result of the benchmarks' user, as the recommendations' chart draws them: test, score, day.
+const std::string kChartStatement = "SELECT TestID, Result, Dt FROM TestResults WHERE UserID=" + bench::kUserId +
+                                    " ORDER BY Dt";
+
+// The floors of the windows' shows, made once and kept for the run (and gone before the windows).
+struct Floors {
+    std::vector<std::unique_ptr<bench::BareHistory>> histories;
+    std::unique_ptr<bench::BareChart> chart;
+};
+
+std::vector<bench::Goal> MeasureTheWindows(const Location& at, const bench::RawReader& read, Floors& floors)
 {
     RequireEveryResult(at);
     const auto time = [&at](const std::string& figure, const std::string& name) {
         return bench::TimeLimit(at.label + figure, at.key + name, 100);
     };
-    const auto ratio = [&at](const std::string& figure, const std::string& name, const std::string& floor) {
-        return bench::Ratio(at.label + figure, at.key + name, at.key + floor, 2);
+    const auto ratio = [&at](const std::string& figure, const std::string& name, const std::string& floor,
+                             double most = 2) {
+        return bench::Ratio(at.label + figure, at.key + name, at.key + floor, most);
     };
+    // A history against a bare dialog of its statement's rows (with the window's headings, in the
+    // statement's order).
+    const auto againstBareDialog = [&](const std::string& label, const std::string& key, const std::string& statement,
+                                       const QStringList& headings) {
+        bench::BareHistory* floor =
+            floors.histories.emplace_back(std::make_unique<bench::BareHistory>(read, statement, headings)).get();
+        Measure(at, key + "HistoryBareDialog", [floor] { floor->Show(); });
+        return ratio(label + " history show vs a bare dialog of its rows", key + "HistoryShow",
+                     key + "HistoryBareDialog", 1.3);
+    };
+    floors.chart = std::make_unique<bench::BareChart>(read, kChartStatement, Recommendations->Chart->size());
+    Measure(at, "RecommendationsBareChart", [chart = floors.chart.get()] { chart->Show(); });
     Measure(at, "MainRefresh", [] { Main->ShowStatus(); });
     Measure(at, "MainStatements", [] {
         SendThroughTheEngine({bench::kUserStatement, bench::kResultsStatement});
@@ -140,7 +165,10 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
         time("Sit-up window show, and the main refresh on leaving", "SitUpWindowShow"),
         time("Sit-up history show, 10,000 results", "SitUpHistoryShow"),
         ratio("Sit-up history show vs its statement read", "SitUpHistoryShow", "SitUpHistoryRead"),
-        time("Recommendations show, five tests of 10,000 results", "RecommendationsShow"),
+        againstBareDialog("Sit-up", "SitUp", bench::kResultsStatement, {"Результат", "Дата"}),
+        bench::WithFloorBeside(bench::TimeLimit(at.label + "Recommendations show, five tests of 10,000 results",
+                                                at.key + "RecommendationsShow", 50),
+                               at.key + "RecommendationsBareChart"),
     };
     for (const TTestInfo& test : FurtherTests()) {
         const std::string& key = test.Key;
@@ -153,6 +181,8 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at)
         goals.push_back(time(key + " window show, and the main refresh on leaving", key + "WindowShow"));
         goals.push_back(time(key + " history show, 10,000 results", key + "HistoryShow"));
         goals.push_back(ratio(key + " history show vs its statement read", key + "HistoryShow", key + "HistoryRead"));
+        goals.push_back(againstBareDialog(key, key, HistoryStatement(test, bench::kUserId),
+                                          {"Результат", QString::fromStdString(test.ValueHeading), "Дата"}));
     }
     return goals;
 }
@@ -347,7 +377,9 @@ int main(int argc, char** argv)
     // window's chart cannot be laid out (its lines have no points yet).
     Application->CreateForm(Recommendations);
     Recommendations->ShowModal();
-    std::vector<bench::Goal> goals = MeasureTheWindows(kLocation);
+    Floors floors;
+    std::vector<bench::Goal> goals =
+        MeasureTheWindows(kLocation, bench::RawReaderOf(kLocation.at, windows.Location()), floors);
     for (bench::Goal& goal : MeasureTheRecordChanges(kLocation))
         goals.push_back(std::move(goal));
     return bench::RunAndCheck(argc, argv, goals);

@@ -4,6 +4,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -13,31 +14,44 @@ namespace bench {
 
 namespace {
 
-// What the run gave for one benchmark: its median (or only) time and its counters.
+// The fewest runs whose median may decide a goal on time: fewer leave it to the machine's moods.
+constexpr std::size_t kLeastRuns = 11;
+
+// What the run gave for one benchmark: its median (or only) time, the time of each of its runs,
+// and its counters.
 struct Figure {
     double ms = 0;
+    std::vector<double> runs;
     std::map<std::string, double> counters;
     bool median = false;
     std::string error;
 };
 
 // The process's CPU time, which leaves out what the shared machine gave to other programs; the
-// wall-clock time for benchmarks that time other processes (and say so with UseRealTime).
+// wall-clock time for benchmarks that time other processes (and say so with UseRealTime, or
+// time each round themselves with UseManualTime).
 double Milliseconds(const benchmark::BenchmarkReporter::Run& run)
 {
-    const bool wallClock = run.run_name.time_type.starts_with("real_time");
+    const std::string& type = run.run_name.time_type;
+    const bool wallClock = type.starts_with("real_time") || type.starts_with("manual_time");
     const double time = wallClock ? run.GetAdjustedRealTime() : run.GetAdjustedCPUTime();
     return time / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e3;
 }
 
-// Shows the runs as the console reporter does and keeps what the goals need.
+// Shows the aggregates of repeated runs (or a lone run) as the console reporter does, and keeps
+// what the goals need: the medians, and every run for the spread.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
+        std::vector<Run> shown;
+        for (const Run& run : runs) {
             Keep(run);
+            if (run.run_type == Run::RT_Aggregate || run.repetitions <= 1)
+                shown.push_back(run);
+        }
+        if (!shown.empty())
+            ConsoleReporter::ReportRuns(shown);
     }
 
     const Figure* Find(const std::string& name) const
@@ -54,6 +68,8 @@ private:
             figure.error = run.error_message;
             return;
         }
+        if (run.run_type == Run::RT_Iteration)
+            figure.runs.push_back(Milliseconds(run));
         const bool isMedian = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
         // A median, once there, stands for the benchmark; a lone run stands until then.
         if (run.run_type == Run::RT_Aggregate ? !isMedian : figure.median)
@@ -81,16 +97,33 @@ std::string Format(const char* format, double value)
     return text;
 }
 
+// The benchmark's median time, with the spread of its runs.
 std::string Time(const std::string& name, const Figure& figure)
 {
-    return name + " " + Format("%.3f ms", figure.ms);
+    std::string text = name + " " + Format("%.3f ms", figure.ms);
+    if (!figure.runs.empty()) {
+        const auto [least, most] = std::ranges::minmax(figure.runs);
+        text += " (" + Format("%.3f", least) + Format("-%.3f", most) + ")";
+    }
+    return text;
+}
+
+// Why the figure cannot decide its goal on time, or empty when it can.
+std::string TooFewRuns(const std::string& name, const Figure& figure)
+{
+    if (figure.runs.size() >= kLeastRuns)
+        return {};
+    return name + ": " + std::to_string(figure.runs.size()) + " runs, a goal wants the median of at least " +
+           std::to_string(kLeastRuns);
 }
 
 std::optional<Verdict> Judge(const Goal& goal, const Collector& collector, std::string& missing)
 {
     const Figure* subject = collector.Find(goal.subject);
     const Figure* floor = goal.floor.empty() ? nullptr : collector.Find(goal.floor);
-    for (const auto& [name, figure] : {std::pair{goal.subject, subject}, std::pair{goal.floor, floor}}) {
+    const Figure* beside = goal.beside.empty() ? nullptr : collector.Find(goal.beside);
+    for (const auto& [name, figure] : {std::pair{goal.subject, subject}, std::pair{goal.floor, floor},
+                                       std::pair{goal.beside, beside}}) {
         if (name.empty())
             continue;
         if (figure == nullptr) {
@@ -101,14 +134,23 @@ std::optional<Verdict> Judge(const Goal& goal, const Collector& collector, std::
             missing = name + ": " + figure->error;
             return std::nullopt;
         }
+        // A counter is what one run in a fresh process gives (the memory benchmark's).
+        if (goal.counter.empty())
+            missing = TooFewRuns(name, *figure);
+        if (!missing.empty())
+            return std::nullopt;
     }
     if (floor != nullptr) {
         const double ratio = subject->ms / floor->ms;
         return Verdict{Format("%.2fx", ratio), Time(goal.subject, *subject) + " / " + Time(goal.floor, *floor),
                        ratio <= goal.most};
     }
-    if (goal.counter.empty())
-        return Verdict{Format("%.2f ms", subject->ms), goal.subject, subject->ms < goal.most};
+    if (goal.counter.empty()) {
+        std::string source = Time(goal.subject, *subject);
+        if (beside != nullptr)
+            source += "; " + Format("%.2fx ", subject->ms / beside->ms) + Time(goal.beside, *beside);
+        return Verdict{Format("%.2f ms", subject->ms), source, subject->ms < goal.most};
+    }
     const auto counter = subject->counters.find(goal.counter);
     if (counter == subject->counters.end()) {
         missing = goal.subject + " reported no " + goal.counter;
@@ -130,9 +172,9 @@ std::string Wanted(const Goal& goal)
 // The run's defaults, before the caller's own flags (which, coming later, win).
 std::vector<char*> WithDefaults(int argc, char** argv)
 {
+    // Every run is reported to the collector, which shows only the aggregates.
     static std::string defaults[] = {"--benchmark_repetitions=11",
-                                     "--benchmark_enable_random_interleaving=true",
-                                     "--benchmark_report_aggregates_only=true"};
+                                     "--benchmark_enable_random_interleaving=true"};
     std::vector<char*> args{argv[0]};
     for (std::string& flag : defaults)
         args.push_back(flag.data());
@@ -199,17 +241,23 @@ void Register(const std::string& name, Timing timing, std::function<void(benchma
 
 Goal Ratio(std::string figure, std::string subject, std::string floor, double most)
 {
-    return Goal{std::move(figure), std::move(subject), std::move(floor), "", "", most};
+    return Goal{std::move(figure), std::move(subject), std::move(floor), "", "", most, ""};
 }
 
 Goal TimeLimit(std::string figure, std::string subject, double ms)
 {
-    return Goal{std::move(figure), std::move(subject), "", "", "", ms};
+    return Goal{std::move(figure), std::move(subject), "", "", "", ms, ""};
+}
+
+Goal WithFloorBeside(Goal goal, std::string floor)
+{
+    goal.beside = std::move(floor);
+    return goal;
 }
 
 Goal CounterLimit(std::string figure, std::string subject, std::string counter, double most, std::string unit)
 {
-    return Goal{std::move(figure), std::move(subject), "", std::move(counter), std::move(unit), most};
+    return Goal{std::move(figure), std::move(subject), "", std::move(counter), std::move(unit), most, ""};
 }
 
 void KeepFreedMemory()

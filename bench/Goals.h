@@ -3,8 +3,9 @@
 //
 // A shared machine runs faster or slower from one minute to the next, so a figure is a ratio
 // against a floor measured in the same run: the same statements, rows or strings done the
-// plainest way. Each benchmark is repeated in random order and compared by its median; the
-// summary prints every figure beside its goal.
+// plainest way. Each benchmark is repeated in random order and compared by its median of at
+// least 11 runs; the summary prints every figure beside its goal, with the spread (the fastest
+// and the slowest run) of what it was computed from.
 
 #include <functional>
 #include <string>
@@ -19,12 +20,15 @@ struct Goal {
     std::string counter;  // for a limit on a counter of the subject (otherwise its time in ms)
     std::string unit;     // the counter's
     double most = 0;      // the ratio or the limit the figure may reach
+    std::string beside;   // a floor printed beside a time limit, for the record; it decides nothing
 };
 
 // The subject's median time divided by the floor's: at most `most`.
 Goal Ratio(std::string figure, std::string subject, std::string floor, double most);
 // The subject's median time: under `ms` milliseconds.
 Goal TimeLimit(std::string figure, std::string subject, double ms);
+// The time limit `goal`, with the subject's ratio to `floor` printed beside its figure.
+Goal WithFloorBeside(Goal goal, std::string floor);
 // A counter the subject reports: at most `most`, in `unit`.
 Goal CounterLimit(std::string figure, std::string subject, std::string counter, double most, std::string unit);
 

@@ -27,17 +27,18 @@ public:
     int Show(const vcl::MessageRequest& request) override { Stop("message box \"" + request.Text + "\""); }
 };
 
-// A modal show raises its window over the one below it, for desktops without a window manager;
-// the headless platform the benchmarks run on stacks nothing and says so at every show, which
-// changes nothing the windows do.
-bool IsHeadlessStacking(const QString& message)
+// A modal show raises its window over the one below it, for desktops without a window manager,
+// and a bare dialog hands its size hints to the window system; the headless platform the
+// benchmarks run on does neither and says so at every show, which changes nothing the windows do.
+bool IsHeadlessNote(const QString& message)
 {
-    return message == QLatin1String("This plugin does not support raise()");
+    return message == QLatin1String("This plugin does not support raise()")
+        || message == QLatin1String("This plugin does not support propagateSizeHints()");
 }
 
 void StopOnWarning(QtMsgType type, const QMessageLogContext&, const QString& message)
 {
-    if (type != QtDebugMsg && type != QtInfoMsg && !IsHeadlessStacking(message))
+    if (type != QtDebugMsg && type != QtInfoMsg && !IsHeadlessNote(message))
         Stop("Qt: " + message.toStdString());
 }
 

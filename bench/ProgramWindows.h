@@ -36,6 +36,8 @@ public:
     ProgramWindows& operator=(const ProgramWindows&) = delete;
 
     std::string DatabasePath() const { return folder_.Path("data/fit.db"); }
+    // The server's URL, or the file's path.
+    std::string Location() const { return server_ ? server_->Url() : DatabasePath(); }
 
 private:
     std::filesystem::path savedDirectory_;
