@@ -23,9 +23,11 @@
 
 namespace {
 
-// How long pg_ctl waits for the server, and a little longer, how long any program may take.
-constexpr int kServerSeconds = 20;
-constexpr int kTimeoutMs = (kServerSeconds + 10) * 1000;
+// How long pg_ctl waits for the server, and a little longer, how long any program may take:
+// ceilings only, with room for a machine busy with builds or a tracer slowing every call (initdb
+// has been seen to take over 30 s there).
+constexpr int kServerSeconds = 60;
+constexpr int kTimeoutMs = (kServerSeconds + 30) * 1000;
 
 struct Account {
     uid_t uid;
