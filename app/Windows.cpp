@@ -35,7 +35,8 @@ void CreateLaterWindows()
 
 // Makes the later windows just after the first window of the program is drawn: after the paint,
 // not before it, so the person sees that window without waiting for them, and before anything
-// the person does there is handled, since the step is posted first.
+// the person does there is handled, since the step is posted first. It comes after the other
+// steps posted meanwhile (the frame's own), being posted at low priority.
 class LaterWindowsMaker final : public QObject {
 public:
     LaterWindowsMaker() { qApp->installEventFilter(this); }
@@ -44,10 +45,13 @@ public:
     {
         if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
             qApp->removeEventFilter(this);
-            QMetaObject::invokeMethod(this, &LaterWindowsMaker::Make, Qt::QueuedConnection);
+            QCoreApplication::postEvent(this, new QEvent(QEvent::User), Qt::LowEventPriority);
         }
         return false;
     }
+
+protected:
+    void customEvent(QEvent*) override { Make(); }
 
 private:
     void Make()
