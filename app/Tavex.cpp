@@ -22,7 +22,7 @@ int main(int argc, char** argv)
     try {
         Application->Initialize();
         Application->SetTitle("Tavex");
-        CreateWindows();
+        CreateWindowsLaterOnesOnceDrawn();
         Application->Run();
     } catch (const Exception& error) {
         Application->ShowException(error);

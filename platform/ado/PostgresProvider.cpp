@@ -4,7 +4,6 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <libpq-fe.h>
 #include <optional>
 #include <poll.h>
 #include <sys/stat.h>
@@ -12,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/ado/ClientLibrary.h"
 #include "platform/ado/PostgresDialect.h"
 
 namespace ado {
@@ -48,12 +48,12 @@ bool IsDateType(Oid type)
 }
 
 struct ResultDeleter {
-    void operator()(PGresult* result) const { PQclear(result); }
+    void operator()(PGresult* result) const { Pq().PQclear(result); }
 };
 using ResultPtr = std::unique_ptr<PGresult, ResultDeleter>;
 
 struct OptionsDeleter {
-    void operator()(PQconninfoOption* options) const { PQconninfoFree(options); }
+    void operator()(PQconninfoOption* options) const { Pq().PQconninfoFree(options); }
 };
 
 // The server's errors a desk program meets, by their SQLSTATE.
@@ -172,10 +172,10 @@ std::string WithoutQuotedText(const std::string& reason)
 OptionsPtr ParseUrl(const std::string& url, std::string* failure = nullptr)
 {
     char* error = nullptr;
-    OptionsPtr options(PQconninfoParse(url.c_str(), &error));
+    OptionsPtr options(Pq().PQconninfoParse(url.c_str(), &error));
     if (!options && failure)
         *failure = WithoutQuotedText(OneLine(error));
-    PQfreemem(error);
+    Pq().PQfreemem(error);
     return options;
 }
 
@@ -226,10 +226,10 @@ std::string StoredDateText(const char* text, int length)
 TFieldValue ReadValue(const PGresult* result, int row, int column, Oid type)
 {
     TFieldValue value;
-    if (PQgetisnull(result, row, column))
+    if (Pq().PQgetisnull(result, row, column))
         return value;
-    const char* text = PQgetvalue(result, row, column);
-    const int length = PQgetlength(result, row, column);
+    const char* text = Pq().PQgetvalue(result, row, column);
+    const int length = Pq().PQgetlength(result, row, column);
     switch (type) {
     case kBool:
         value.kind = TFieldValue::Kind::Integer;
@@ -251,9 +251,9 @@ TFieldValue ReadValue(const PGresult* result, int row, int column, Oid type)
     case kBytea: {
         value.kind = TFieldValue::Kind::Blob;
         std::size_t size = 0;
-        unsigned char* bytes = PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        unsigned char* bytes = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         value.text.assign(reinterpret_cast<const char*>(bytes), size);
-        PQfreemem(bytes);
+        Pq().PQfreemem(bytes);
         break;
     }
     case kDate:
@@ -284,9 +284,9 @@ std::string OneStatement(const std::string& text)
 // which change nothing.
 int RowsChanged(PGresult* done)
 {
-    if (std::string_view(PQcmdStatus(done)).starts_with("SELECT"))
+    if (std::string_view(Pq().PQcmdStatus(done)).starts_with("SELECT"))
         return 0;
-    return std::atoi(PQcmdTuples(done));
+    return std::atoi(Pq().PQcmdTuples(done));
 }
 
 // A SELECT always gives a result set, so it needs no asking first.
@@ -400,9 +400,9 @@ public:
     {
         ResultPtr state = RunStatement("SELECT current_setting('transaction_read_only'), (SELECT count(*) FROM "
                                        "pg_catalog.pg_tables WHERE schemaname = current_schema())");
-        if (PQgetvalue(state.get(), 0, 0) == std::string_view("on") && mode_ != cmRead)
+        if (Pq().PQgetvalue(state.get(), 0, 0) == std::string_view("on") && mode_ != cmRead)
             readOnlyReason_ = "сервер принимает только чтение";
-        tables_ = ServerNumber<int>(PQgetvalue(state.get(), 0, 1), PQgetlength(state.get(), 0, 1));
+        tables_ = ServerNumber<int>(Pq().PQgetvalue(state.get(), 0, 1), Pq().PQgetlength(state.get(), 0, 1));
         if (tables_ == 0 && !mayBeEmpty)
             RaiseOpenError(name_, "в базе данных на сервере нет таблиц программы: её готовит scripts/server-init");
     }
@@ -416,7 +416,7 @@ public:
             return Converted(RunStatement(statement).get());
         if (!PreparedGivesRows(statement))
             return {};
-        return Converted(Run([&] { return PQsendQueryPrepared(conn_, "", 0, nullptr, nullptr, nullptr, 0); }).get());
+        return Converted(Run([&] { return Pq().PQsendQueryPrepared(conn_, "", 0, nullptr, nullptr, nullptr, 0); }).get());
     }
 
     int Execute(const std::string& text) override
@@ -432,7 +432,7 @@ public:
             throw EProviderError("Число значений не совпадает с числом знаков ? в запросе");
         const Parameters parameters(values);
         return RowsChanged(Run([&] {
-                   return PQsendQueryParams(conn_, statement.c_str(), marks, nullptr, parameters.values.data(),
+                   return Pq().PQsendQueryParams(conn_, statement.c_str(), marks, nullptr, parameters.values.data(),
                                             parameters.lengths.data(), parameters.formats.data(), 0);
                }).get());
     }
@@ -468,7 +468,7 @@ public:
     void Rollback() override
     {
         inTransaction_ = false;
-        if (conn_ && PQstatus(conn_) == CONNECTION_OK && PQtransactionStatus(conn_) != PQTRANS_IDLE)
+        if (conn_ && Pq().PQstatus(conn_) == CONNECTION_OK && Pq().PQtransactionStatus(conn_) != PQTRANS_IDLE)
             Command("ROLLBACK");
     }
 
@@ -479,7 +479,7 @@ public:
         const std::string wait = std::to_string(kSchemaLockSeconds * 1000);
         Command("SET LOCAL lock_timeout = " + wait);
         Command("SET LOCAL statement_timeout = " + wait);
-        Run([&] { return PQsendQuery(conn_, kSchemaLock); }, kSchemaLockSeconds + kAnswerSeconds);
+        Run([&] { return Pq().PQsendQuery(conn_, kSchemaLock); }, kSchemaLockSeconds + kAnswerSeconds);
         Command("SET LOCAL lock_timeout = " + std::to_string(commandTimeout_ * 1000));
         Command("SET LOCAL statement_timeout = " + std::to_string(kStatementSeconds * 1000));
     }
@@ -487,10 +487,10 @@ public:
     int SchemaVersion() override
     {
         ResultPtr table = RunStatement(std::string("SELECT to_regclass('") + kVersionTable + "') IS NOT NULL");
-        if (PQgetvalue(table.get(), 0, 0)[0] != 't')
+        if (Pq().PQgetvalue(table.get(), 0, 0)[0] != 't')
             return 0;
         ResultPtr version = RunStatement(std::string("SELECT max(version) FROM ") + kVersionTable);
-        return PQgetisnull(version.get(), 0, 0) ? 0 : std::atoi(PQgetvalue(version.get(), 0, 0));
+        return Pq().PQgetisnull(version.get(), 0, 0) ? 0 : std::atoi(Pq().PQgetvalue(version.get(), 0, 0));
     }
 
     void SetSchemaVersion(int version) override
@@ -527,10 +527,10 @@ private:
         // are what the components rely on, and come after the URL's own options so that they win.
         const char* keywords[] = {"connect_timeout", "application_name", "dbname", "options", "client_encoding", nullptr};
         const char* values[] = {connectSeconds.c_str(), "tavex", url_.c_str(), options.c_str(), "UTF8", nullptr};
-        conn_ = PQconnectdbParams(keywords, values, 1);
-        if (PQstatus(conn_) != CONNECTION_OK) {
-            const std::string reason = OneLine(PQerrorMessage(conn_));
-            const bool needsPassword = PQconnectionNeedsPassword(conn_) != 0;
+        conn_ = Pq().PQconnectdbParams(keywords, values, 1);
+        if (Pq().PQstatus(conn_) != CONNECTION_OK) {
+            const std::string reason = OneLine(Pq().PQerrorMessage(conn_));
+            const bool needsPassword = Pq().PQconnectionNeedsPassword(conn_) != 0;
             Disconnect();
             if (needsPassword) {
                 std::string ignored = IgnoredPasswordFile();
@@ -543,7 +543,7 @@ private:
         }
         // The server's notices (a table that is there already, …) say nothing that went wrong;
         // libpq would print them, in English, on the console of the program or a script.
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        Pq().PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
         return std::nullopt;
     }
 
@@ -559,7 +559,7 @@ private:
 
     void Disconnect()
     {
-        PQfinish(conn_);
+        Pq().PQfinish(conn_);
         conn_ = nullptr;
     }
 
@@ -567,14 +567,14 @@ private:
     // or ended the session): what arrived is read without waiting.
     bool StillConnected()
     {
-        if (conn_ == nullptr || PQstatus(conn_) != CONNECTION_OK)
+        if (conn_ == nullptr || Pq().PQstatus(conn_) != CONNECTION_OK)
             return false;
-        pollfd socket{PQsocket(conn_), POLLIN, 0};
+        pollfd socket{Pq().PQsocket(conn_), POLLIN, 0};
         while (poll(&socket, 1, 0) > 0) {
-            if (PQconsumeInput(conn_) == 0)
+            if (Pq().PQconsumeInput(conn_) == 0)
                 return false;
-            PQisBusy(conn_);
-            if (PQstatus(conn_) != CONNECTION_OK)
+            Pq().PQisBusy(conn_);
+            if (Pq().PQstatus(conn_) != CONNECTION_OK)
                 return false;
         }
         return true;
@@ -609,7 +609,7 @@ private:
         ResultPtr failure;
         while (PGresult* result = NextResult(deadline)) {
             ResultPtr kept(result);
-            const ExecStatusType status = PQresultStatus(result);
+            const ExecStatusType status = Pq().PQresultStatus(result);
             if (status == PGRES_FATAL_ERROR || status == PGRES_BAD_RESPONSE || status == PGRES_NONFATAL_ERROR) {
                 if (!failure)
                     failure = std::move(kept);
@@ -618,7 +618,7 @@ private:
             }
         }
         // A connection that broke under the statement leaves no server error to explain it.
-        if (PQstatus(conn_) != CONNECTION_OK)
+        if (Pq().PQstatus(conn_) != CONNECTION_OK)
             RaiseLost();
         if (failure)
             RaiseFor(failure.get());
@@ -629,23 +629,23 @@ private:
     // than `deadline` for the server, then gives the connection up.
     PGresult* NextResult(Clock::time_point deadline)
     {
-        while (PQisBusy(conn_)) {
+        while (Pq().PQisBusy(conn_)) {
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            pollfd socket{PQsocket(conn_), POLLIN, 0};
+            pollfd socket{Pq().PQsocket(conn_), POLLIN, 0};
             if (left <= 0 || poll(&socket, 1, static_cast<int>(left)) == 0) {
                 Disconnect();
                 inTransaction_ = false;
                 RaiseFault(Fault::NoAnswer, "нет ответа за " + std::to_string(kAnswerSeconds) + " с", name_);
             }
-            if (PQconsumeInput(conn_) == 0)
+            if (Pq().PQconsumeInput(conn_) == 0)
                 RaiseLost();
         }
-        return PQgetResult(conn_);
+        return Pq().PQgetResult(conn_);
     }
 
     [[noreturn]] void RaiseLost()
     {
-        const std::string reason = OneLine(PQerrorMessage(conn_));
+        const std::string reason = OneLine(Pq().PQerrorMessage(conn_));
         Disconnect();
         inTransaction_ = false;
         RaiseFault(Fault::NoConnection, reason, name_);
@@ -653,9 +653,9 @@ private:
 
     [[noreturn]] void RaiseFor(const PGresult* result) const
     {
-        const char* state = PQresultErrorField(result, PG_DIAG_SQLSTATE);
-        const char* primary = PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
-        RaiseFault(FaultOf(state ? state : ""), OneLine(primary ? primary : PQresultErrorMessage(result)), name_);
+        const char* state = Pq().PQresultErrorField(result, PG_DIAG_SQLSTATE);
+        const char* primary = Pq().PQresultErrorField(result, PG_DIAG_MESSAGE_PRIMARY);
+        RaiseFault(FaultOf(state ? state : ""), OneLine(primary ? primary : Pq().PQresultErrorMessage(result)), name_);
     }
 
     void Command(const std::string& statement)
@@ -667,31 +667,31 @@ private:
     // refuses a text that holds several, where the simple one would run them all.
     ResultPtr RunStatement(const std::string& statement)
     {
-        return Run([&] { return PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });
+        return Run([&] { return Pq().PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });
     }
 
     // Prepares a statement other than a SELECT as the unnamed one and asks the server, without
     // running it, whether it gives rows.
     bool PreparedGivesRows(const std::string& statement)
     {
-        Run([&] { return PQsendPrepare(conn_, "", statement.c_str(), 0, nullptr); });
-        ResultPtr description = Run([&] { return PQsendDescribePrepared(conn_, ""); });
-        return PQnfields(description.get()) > 0;
+        Run([&] { return Pq().PQsendPrepare(conn_, "", statement.c_str(), 0, nullptr); });
+        ResultPtr description = Run([&] { return Pq().PQsendDescribePrepared(conn_, ""); });
+        return Pq().PQnfields(description.get()) > 0;
     }
 
     static Result Converted(const PGresult* rows)
     {
         Result result;
-        const int columns = PQnfields(rows);
+        const int columns = Pq().PQnfields(rows);
         if (columns == 0)
             return result;
         std::vector<Oid> types(static_cast<std::size_t>(columns));
         result.columns.reserve(types.size());
         for (int c = 0; c < columns; ++c) {
-            types[static_cast<std::size_t>(c)] = PQftype(rows, c);
-            result.columns.push_back({PQfname(rows, c), IsDateType(types[static_cast<std::size_t>(c)])});
+            types[static_cast<std::size_t>(c)] = Pq().PQftype(rows, c);
+            result.columns.push_back({Pq().PQfname(rows, c), IsDateType(types[static_cast<std::size_t>(c)])});
         }
-        result.rows = PQntuples(rows);
+        result.rows = Pq().PQntuples(rows);
         result.values.reserve(static_cast<std::size_t>(result.rows > 0 ? result.rows : 1) * types.size());
         for (int r = 0; r < result.rows; ++r)
             for (int c = 0; c < columns; ++c)
@@ -710,16 +710,35 @@ private:
     int tables_ = 0;
 };
 
+// How a server is named when the client library, which reads its URL, cannot be loaded.
+constexpr const char* kUnreadUrlName = "сервер";
+
 // "host/dbname" of a URL, its password never read.
 std::string DatabaseName(const std::string& url)
 {
+    try {
+        Pq();
+    } catch (const EProviderError&) {
+        return kUnreadUrlName;
+    }
     const OptionsPtr options = ParseUrl(WithoutUserPassword(url));
     return options ? NameOf(options.get()) : kMalformedUrlName;
+}
+
+// Raises the open error of the database `name` when the client library cannot be loaded.
+void RequireClientLibrary(const std::string& name)
+{
+    try {
+        Pq();
+    } catch (const EProviderError& error) {
+        RaiseOpenError(name, error.Message(), error.Plain());
+    }
 }
 
 std::unique_ptr<PostgresProvider> Open(const std::string& url, TConnectMode mode, int commandTimeout, bool mayBeEmpty)
 {
     const std::string name = DatabaseName(url);
+    RequireClientLibrary(name);
     if (CarriesPassword(url))
         RaiseOpenError(name, "в адресе базы данных записан пароль; пароль хранят в файле ~/.pgpass или "
                              "в переменной окружения PGPASSWORD, а не в настройке");

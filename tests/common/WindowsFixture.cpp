@@ -85,13 +85,22 @@ void WindowsTest::MakeWindowsOver(const std::function<void(const std::string&)>&
     CreateWindowsAndRecord();
 }
 
+void WindowsTest::MakeWindowsAsTheProgramStarts(const std::string& rows)
+{
+    InstallContent(folder_);
+    MakeTestDatabase(Database(), rows);
+    if (OnServer())
+        setting_.SetVariable(Database());
+    CreateWindowsAndRecord(CreateWindowsLaterOnesOnceDrawn);
+}
+
 void WindowsTest::MakeWindowsWithoutDatabase()
 {
     InstallContent(folder_);
     CreateWindowsAndRecord();
 }
 
-void WindowsTest::CreateWindowsAndRecord()
+void WindowsTest::CreateWindowsAndRecord(void (*create)())
 {
     savedDirectory_ = fs::current_path().string();
     fs::current_path(folder_.Root());
@@ -104,7 +113,7 @@ void WindowsTest::CreateWindowsAndRecord()
         return true;
     };
 
-    CreateWindows();
+    create();
     // The real engine, connected by the main window, behind a recorder.
     engine_ = dynamic_cast<TADOSQL*>(Main->Query);
     query_ = new RecordingQuery(Main->Query);

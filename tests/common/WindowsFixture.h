@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Windows.h"
 #include "data/ADOSQLUnit.h"
 #include "tests/common/TestDatabase.h"
 #include "tests/common/TestServer.h"
@@ -111,6 +112,9 @@ protected:
     // windows are made: damaged, protected, held.
     void MakeWindowsOver(const std::function<void(const std::string& database)>& change,
                          const std::string& rows = "");
+    // As MakeWindows, made as the program's start makes them: the later windows only once the
+    // first one is drawn.
+    void MakeWindowsAsTheProgramStarts(const std::string& rows = "");
     void TearDown() override;
 
     // The texts of a list's items, in order.
@@ -132,7 +136,7 @@ protected:
     TADOSQL* engine_ = nullptr;  // the real engine behind query_
 
 private:
-    void CreateWindowsAndRecord();
+    void CreateWindowsAndRecord(void (*create)() = CreateWindows);
 
     std::string savedDirectory_;
     std::vector<std::string> launches_;
