@@ -32,7 +32,7 @@ TTestHistory::TTestHistory()
     HistoryList->SetDefaultRowHeight(14);
     HistoryList->SetColor(clPaleCyan);
     vcl::SetAccessibleName(HistoryList, "История результатов");
-    OfferResultChanges(*HistoryList, [this](int row) { return shown_.at(row - 1); }, [this] { FormShow(this); });
+    OfferResultChanges(*HistoryList, [this](int row) { return StoredAt(row); }, [this] { FormShow(this); });
 
     OnShow = vcl::Bind(this, &TTestHistory::FormShow);
 }
@@ -57,20 +57,32 @@ void TTestHistory::FormShow(QObject*)
     HistoryList->SetCells(1, 0, test_->ValueHeading);
     HistoryList->SetCells(2, 0, "Результат");
     TSQLQuery* query = Main->Query;
-    query->Select(HistoryStatement(*test_, Main->UserID));
-    HistoryList->SetRowCount(1);
+    userId_ = Main->UserID;
+    query->Select(HistoryStatement(*test_, userId_));
     shown_.clear();
     while (!query->Eof()) {
-        const int row = HistoryList->RowCount();
-        const TStoredResult result{test_->Id, Main->UserID, query->FieldAsDateTime("Dt"),
-                                   query->FieldAsInteger("Result"),
-                                   MeasurementText(test_->Entry, query->FieldAsFloat("Value"))};
-        HistoryList->SetRowCount(row + 1);
-        HistoryList->SetCells(0, row, DateTimeToStr(result.Day));
-        HistoryList->SetCells(1, row, result.Measurement);
-        HistoryList->SetCells(2, row, IntToStr(result.Score) + "%");
-        shown_.push_back(result);
+        shown_.push_back({query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result"), query->FieldAsFloat("Value")});
         query->Next();
     }
     query->CloseQuery();
+    HistoryList->SetRowTexts(static_cast<int>(shown_.size()), [this](int column, int row) { return RowText(column, row); });
+}
+
+std::string TTestHistory::RowText(int column, int row) const
+{
+    const TShownResult& result = shown_.at(row - 1);
+    switch (column) {
+    case 0:
+        return DateTimeToStr(result.Day);
+    case 1:
+        return MeasurementText(test_->Entry, result.Value);
+    default:
+        return IntToStr(result.Score) + "%";
+    }
+}
+
+TStoredResult TTestHistory::StoredAt(int row) const
+{
+    const TShownResult& result = shown_.at(row - 1);
+    return {test_->Id, userId_, result.Day, result.Score, MeasurementText(test_->Entry, result.Value)};
 }

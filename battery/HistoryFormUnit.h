@@ -3,6 +3,7 @@
 // date, the measurement with its unit, and the score. A wrong result is removed or handed to
 // another person from the list's context menu, or removed with Delete.
 
+#include <string>
 #include <vector>
 
 #include "battery/ResultChanges.h"
@@ -25,9 +26,21 @@ public:
     void FormShow(QObject* Sender);
 
 private:
+    // A result as read; its row's texts are made when the grid draws or is asked for them.
+    struct TShownResult {
+        TDateTime Day;
+        int Score;
+        double Value;
+    };
+
+    std::string RowText(int column, int row) const;
+    TStoredResult StoredAt(int row) const;
+
     const TTestInfo* test_ = nullptr;
+    // Whose results are shown.
+    std::string userId_;
     // The result each body row shows, row 1 first.
-    std::vector<TStoredResult> shown_;
+    std::vector<TShownResult> shown_;
 };
 
 extern TTestHistory* TestHistory;

@@ -189,7 +189,9 @@ std::optional<std::string> DamageFound(sqlite3* db)
 sqlite3* OpenFile(const std::string& path, int flags, int commandTimeout)
 {
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    // A connection is used by one thread only, so SQLite need not take its mutex for each
+    // column of each row it reads.
+    const int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
     const std::string openError = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/SysUtils.h"
@@ -81,8 +82,8 @@ void TextColumn::PackIfMostlyLeftBehind()
 
 } // namespace
 
-// The grid's texts, a TextColumn each column. The cells are what the base class makes them:
-// enabled, selectable, never editable.
+// The grid's texts: a TextColumn each column, or the rows a source makes. The cells are what the
+// base class makes them: enabled, selectable, never editable.
 //
 // The views hear of new rows and changed texts only when TellViews is called, so that a grid
 // filled row by row tells them once rather than once a row and a cell. Rows that go are told at
@@ -96,8 +97,11 @@ public:
     void SetColumnCount(int count);
     const std::string& Title(int column) const { return columns_[column].title; }
     void SetTitle(int column, const std::string& title);
-    std::string_view Text(int column, int row) const { return columns_[column].body.Text(row); }
+    std::string Text(int column, int row) const;
     void SetText(int column, int row, std::string_view text);
+    bool HasSource() const { return static_cast<bool>(source_); }
+    // Leaves the body to `source`, `count` rows; told to the views as new rows are.
+    void SetSource(int count, TStringGrid::TRowTexts source);
     void TellViews();
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : toldRows_; }
@@ -113,8 +117,11 @@ private:
 
     int Columns() const { return static_cast<int>(columns_.size()); }
     void SetBodyRowCount(int count);
+    void RemoveToldRows(int from);
 
     std::vector<Column> columns_;
+    // Makes the body's texts when set; body row r is the source's row r+1.
+    TStringGrid::TRowTexts source_;
     int rows_ = 0;
     // The rows the views know of: the first rows_, or fewer while new rows wait for TellViews.
     int toldRows_ = 0;
@@ -124,14 +131,40 @@ private:
 
 void TStringGrid::CellTexts::SetRowCount(int count)
 {
-    if (count >= toldRows_) {
-        SetBodyRowCount(count);
-        return;
+    // The source's rows have no texts of the grid's own to keep.
+    if (HasSource()) {
+        RemoveToldRows(0);
+        source_ = {};
+        rows_ = 0;
     }
-    beginRemoveRows({}, count, toldRows_ - 1);
-    toldRows_ = count;
+    if (count < toldRows_)
+        RemoveToldRows(count);
     SetBodyRowCount(count);
+}
+
+void TStringGrid::CellTexts::RemoveToldRows(int from)
+{
+    if (from >= toldRows_)
+        return;
+    beginRemoveRows({}, from, toldRows_ - 1);
+    toldRows_ = from;
     endRemoveRows();
+}
+
+void TStringGrid::CellTexts::SetSource(int count, TStringGrid::TRowTexts source)
+{
+    RemoveToldRows(0);
+    SetBodyRowCount(0);
+    untoldTexts_ = QRect();
+    source_ = std::move(source);
+    rows_ = count;
+}
+
+std::string TStringGrid::CellTexts::Text(int column, int row) const
+{
+    if (HasSource())
+        return source_(column, row + TStringGrid::FixedRows());
+    return std::string(columns_[column].body.Text(row));
 }
 
 void TStringGrid::CellTexts::SetBodyRowCount(int count)
@@ -148,7 +181,7 @@ void TStringGrid::CellTexts::SetColumnCount(int count)
         beginInsertColumns({}, old, count - 1);
         columns_.resize(count);
         for (auto added = columns_.begin() + old; added != columns_.end(); ++added)
-            added->body.SetRowCount(rows_);
+            added->body.SetRowCount(HasSource() ? 0 : rows_);
         endInsertColumns();
     } else if (count < old) {
         beginRemoveColumns({}, count, old - 1);
@@ -187,7 +220,7 @@ QVariant TStringGrid::CellTexts::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || role != Qt::DisplayRole)
         return {};
-    const std::string_view text = Text(index.column(), index.row());
+    const std::string text = Text(index.column(), index.row());
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -260,6 +293,14 @@ void TStringGrid::SetRowCount(int count)
     SelectFirstRowIfNone();
 }
 
+void TStringGrid::SetRowTexts(int rows, TRowTexts texts)
+{
+    texts_->SetSource(std::max(0, rows), std::move(texts));
+    if (isVisible())
+        texts_->TellViews();
+    SelectFirstRowIfNone();
+}
+
 void TStringGrid::SetColWidth(int column, int width)
 {
     setColumnWidth(column, width + kGridLine);
@@ -275,7 +316,7 @@ void TStringGrid::SetDefaultRowHeight(int height)
 std::string TStringGrid::Cells(int column, int row) const
 {
     CheckCell(column, row);
-    return row == 0 ? texts_->Title(column) : std::string(texts_->Text(column, row - FixedRows()));
+    return row == 0 ? texts_->Title(column) : texts_->Text(column, row - FixedRows());
 }
 
 void TStringGrid::SetCells(int column, int row, const std::string& text)
@@ -285,6 +326,8 @@ void TStringGrid::SetCells(int column, int row, const std::string& text)
         texts_->SetTitle(column, text);
         return;
     }
+    if (texts_->HasSource())
+        throw Exception("Ячейка (" + IntToStr(column) + ", " + IntToStr(row) + ") показывает текст, который таблица не хранит");
     texts_->SetText(column, row - FixedRows(), text);
     // The views read every cell when the grid shows; until then they need not hear of each.
     if (isVisible())

@@ -9,6 +9,10 @@
 // The view shows a table model of the grid's own: the header row is the model's horizontal
 // header data, body row r is the model's row r-1.
 //
+// The body's texts are either the grid's own, set cell by cell, or made by a source the grid asks
+// for the texts of the rows it draws or is asked for (SetRowTexts), so that a long list costs only
+// the texts that are seen.
+//
 // Steps on a row (remove it, hand it over, ...) are offered in the grid's context menu, as
 // vcl::RowSteps offers them.
 
@@ -35,9 +39,17 @@ public:
     void SetDefaultRowHeight(int height);
     int DefaultRowHeight() const { return rowHeight_; }
 
-    // Raise Exception for a cell outside the grid.
+    // Raise Exception for a cell outside the grid, and SetCells for a body cell while a source
+    // makes the body's texts.
     std::string Cells(int column, int row) const;
     void SetCells(int column, int row, const std::string& text);
+
+    // The text of a body cell (row 1 .. RowCount-1).
+    using TRowTexts = std::function<std::string(int column, int row)>;
+    // The body becomes `rows` rows whose texts `texts` makes when they are drawn or read, until
+    // the next SetRowCount, which leaves the grid's own texts, empty, in the source's place. The
+    // first row is selected, as after the body was emptied and filled again.
+    void SetRowTexts(int rows, TRowTexts texts);
 
     // The selected body row (1 .. RowCount-1); 0 when the grid has no body row.
     int Row() const;

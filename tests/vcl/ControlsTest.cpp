@@ -458,6 +458,99 @@ TEST_F(ControlsTest, ACellOutsideTheGridRaises)
     }
 }
 
+// ---- A grid whose body's texts a source makes
+
+// "r<row>c<column>", counting the source's calls.
+struct CountedTexts {
+    int asked = 0;
+    TStringGrid::TRowTexts Source(const std::string& show = "")
+    {
+        return [this, show](int column, int row) {
+            ++asked;
+            return show + "r" + std::to_string(row) + "c" + std::to_string(column);
+        };
+    }
+};
+
+// Every cell of the source's rows reads back, through the grid and its view's model, whether the
+// grid was hidden or on screen when given them; the header stays the grid's own.
+TEST_F(ControlsTest, AGridGivenASourceAnswersEveryCellFromIt)
+{
+    for (const bool onScreen : {false, true}) {
+        TForm form;
+        auto* grid = new TStringGrid(&form);
+        grid->SetColCount(3);
+        grid->SetCells(0, 0, "Дата");
+        if (onScreen)
+            form.show();
+        CountedTexts texts;
+        grid->SetRowTexts(4, texts.Source());
+        form.show();
+        EXPECT_EQ(grid->RowCount(), 5) << onScreen;
+        EXPECT_EQ(grid->model()->rowCount(), 4) << onScreen;
+        EXPECT_EQ(grid->Cells(0, 0), "Дата") << onScreen;
+        for (int row = 1; row <= 4; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const std::string text = "r" + std::to_string(row) + "c" + std::to_string(column);
+                EXPECT_EQ(grid->Cells(column, row), text) << onScreen;
+                EXPECT_EQ(grid->model()->index(row - 1, column).data().toString().toStdString(), text) << onScreen;
+            }
+        EXPECT_EQ(grid->Row(), 1) << "the first row is selected";
+        for (const auto& [column, row] : std::vector<std::pair<int, int>>{{3, 1}, {0, 5}, {-1, 1}})
+            EXPECT_THROW(grid->Cells(column, row), Exception) << column << ", " << row;
+        EXPECT_THROW(grid->SetCells(0, 1, "x"), Exception) << "the source's texts are not the grid's to change";
+    }
+}
+
+// A long list on screen has the texts of the rows it draws made, not those of every row.
+TEST_F(ControlsTest, AGridOnScreenAsksItsSourceOnlyForTheRowsItDraws)
+{
+    TForm form;
+    form.SetClientSize(300, 240);
+    auto* grid = new TStringGrid(&form);
+    grid->SetBounds(0, 0, 300, 240);
+    grid->SetColCount(2);
+    grid->SetDefaultRowHeight(14);
+    CountedTexts texts;
+    grid->SetRowTexts(10000, texts.Source());
+    form.show();
+    grid->grab();
+    EXPECT_GT(texts.asked, 0) << "the rows on screen are drawn";
+    EXPECT_LT(texts.asked, 2 * 100) << "at most a few times the cells of some twenty rows";
+    grid->SetRow(9000);
+    const int before = texts.asked;
+    grid->grab();
+    EXPECT_GT(texts.asked, before) << "the rows scrolled to are drawn";
+    EXPECT_LT(texts.asked, before + 2 * 100);
+}
+
+// A new source, or a row count after one, changes what a grid on screen shows, and looks as the
+// same texts set cell by cell.
+TEST_F(ControlsTest, AGridOnScreenShowsItsNewSourceOrItsOwnTextsAgain)
+{
+    TForm form;
+    auto* grid = new TStringGrid(&form);
+    grid->SetColCount(2);
+    form.show();
+    CountedTexts texts;
+    grid->SetRowTexts(6, texts.Source("a"));
+    grid->SetRow(4);
+    grid->SetRowTexts(3, texts.Source("b"));
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->model()->index(2, 1).data().toString(), QStringLiteral("br3c1"));
+    EXPECT_EQ(grid->Row(), 1) << "a new source starts at its first row";
+    const QImage fromSource = grid->grab().toImage();
+
+    grid->SetRowCount(4);
+    EXPECT_EQ(grid->Cells(0, 1), "") << "the grid's own rows start empty";
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QString());
+    for (int row = 1; row < 4; ++row)
+        for (int column = 0; column < 2; ++column)
+            grid->SetCells(column, row, "br" + std::to_string(row) + "c" + std::to_string(column));
+    EXPECT_EQ(grid->model()->rowCount(), 3);
+    EXPECT_EQ(grid->grab().toImage(), fromSource);
+}
+
 std::vector<int> SelectedRows(const TStringGrid& grid)
 {
     std::vector<int> rows;
