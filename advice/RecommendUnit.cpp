@@ -202,21 +202,7 @@ TWriteOutcome WriteShowingProgress(QWidget* owner, const TImport& import)
 TRecommendations::TRecommendations()
 {
     SetCaption("Рекомендации");
-    SetBorderStyle(bsDialog);
-    SetPosition(poMainFormCenter);
-    SetClientSize(kClientWidth, kClientHeight);
-    SetColor(clBtnFace);
-    SetFont(DefaultFont());
-
-    Panel1 = new TPanel(this);
-    Panel1->SetBounds(kClientWidth - kColumnWidth, 0, kColumnWidth, kClientHeight);
-    Panel1->SetAlign(alRight);
-    Panel1->SetColor(clWhite);
-    Panel1->SetFont(TFont{.Bold = true});
-    Panel2 = new TPanel(this);
-    Panel2->SetBounds(0, 0, kClientWidth - kColumnWidth, kClientHeight);
-    Panel2->SetAlign(alClient);
-    Panel2->SetColor(clWhite);
+    MakeColumnWindowFrame(this, kClientWidth, kClientHeight, kColumnWidth, Panel1, Panel2);
 
     MakeColumn();
     MakeChart();

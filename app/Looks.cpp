@@ -85,6 +85,25 @@ void MakeTestWindowFrame(TForm* form, TPanel*& column, TPanel*& content, TPanel*
     vcl::SetAccessibleName(rich, "Инструкция к тесту");
 }
 
+void MakeColumnWindowFrame(TForm* form, int width, int height, int columnWidth, TPanel*& column, TPanel*& content)
+{
+    form->SetBorderStyle(bsDialog);
+    form->SetPosition(poMainFormCenter);
+    form->SetClientSize(width, height);
+    form->SetColor(clBtnFace);
+    form->SetFont(DefaultFont());
+
+    column = new TPanel(form);
+    column->SetBounds(width - columnWidth, 0, columnWidth, height);
+    column->SetAlign(alRight);
+    column->SetColor(clWhite);
+    column->SetFont(TFont{.Bold = true});
+    content = new TPanel(form);
+    content->SetBounds(0, 0, width - columnWidth, height);
+    content->SetAlign(alClient);
+    content->SetColor(clWhite);
+}
+
 TImage* MakePassMark(TPanel* column, const QImage& notPassed)
 {
     auto* mark = new TImage(column);

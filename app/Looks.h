@@ -43,6 +43,11 @@ TLabel* MakeLabel(QWidget* parent, int left, int top, const std::string& caption
 // instructions (`rich`).
 void MakeTestWindowFrame(TForm* form, TPanel*& column, TPanel*& content, TPanel*& strip, TRichEdit*& rich);
 
+// The layout of the advice's windows (the recommendations, everyone's results): a dialog of
+// `width` × `height` on the button face, with a white column `columnWidth` wide docked right
+// (`column`, its font bold) and the white rest beside it (`content`).
+void MakeColumnWindowFrame(TForm* form, int width, int height, int columnWidth, TPanel*& column, TPanel*& content);
+
 // The pass mark at the head of the status column, showing "not passed" until told otherwise.
 TImage* MakePassMark(TPanel* column, const QImage& notPassed);
 
