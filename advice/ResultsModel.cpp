@@ -3,6 +3,8 @@
 #include "app/MainUnit.h"
 #include "platform/rtl/SysUtils.h"
 
+#include <algorithm>
+
 namespace {
 
 // Its place in AdvisedTests(), for an id that is one of them.
@@ -11,28 +13,50 @@ std::size_t PlaceOf(int testId)
     return static_cast<std::size_t>(AdvisedTest(testId) - AdvisedTests().data());
 }
 
-// Every result of the person; a database the further tests cannot use has no Value column.
+// Every result of the person, each test's oldest first: the order of the index of (UserID, TestID,
+// Dt), which the database reads them in without sorting them. A database the further tests cannot
+// use has no Value column.
 std::string ResultsStatement(long long person, bool furtherTests)
 {
     const std::string id = std::to_string(person);
-    return furtherTests ? "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=" + id + " ORDER BY Dt, TestID"
+    return furtherTests ? "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=" + id + " ORDER BY TestID, Dt"
                         : "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + id + " ORDER BY Dt";
 }
 
-std::vector<TResultRecord> ReadResults(TSQLQuery* query, long long person, bool furtherTests)
+// Each test's history, as the results' statement gives it.
+void ReadHistories(TSQLQuery* query, long long person, bool furtherTests, std::vector<TTestResults>& tests)
 {
     query->Select(ResultsStatement(person, furtherTests));
-    std::vector<TResultRecord> results;
     for (query->First(); !query->Eof(); query->Next()) {
         const TAdvisedTest* test = AdvisedTest(query->FieldAsInteger("TestID"));
         // A row of a test that this version of the program does not know.
         if (test == nullptr)
             continue;
-        results.push_back({query->FieldAsDateTime("Dt"), test->Id, query->FieldAsInteger("Result"),
-                           test->Entry ? query->FieldAsFloat("Value") : 0.0});
+        tests[PlaceOf(test->Id)].History.push_back({query->FieldAsDateTime("Dt"), test->Id, query->FieldAsInteger("Result"),
+                                                    test->Entry ? query->FieldAsFloat("Value") : 0.0});
     }
     query->CloseQuery();
-    return results;
+}
+
+bool EarlierOrFirstTest(const TResultRecord& one, const TResultRecord& other)
+{
+    return one.Dt < other.Dt || (one.Dt == other.Dt && one.TestId < other.TestId);
+}
+
+// The histories merged into one, oldest first, the results of one moment by test.
+std::vector<TResultRecord> MergedByMoment(const std::vector<TTestResults>& tests)
+{
+    std::size_t count = 0;
+    for (const TTestResults& test : tests)
+        count += test.History.size();
+    std::vector<TResultRecord> merged;
+    merged.reserve(count);
+    for (const TTestResults& test : tests) {
+        const std::ptrdiff_t before = static_cast<std::ptrdiff_t>(merged.size());
+        merged.insert(merged.end(), test.History.begin(), test.History.end());
+        std::inplace_merge(merged.begin(), merged.begin() + before, merged.end(), EarlierOrFirstTest);
+    }
+    return merged;
 }
 
 void ReadNorms(TSQLQuery* query, std::vector<TTestResults>& tests, int age, int sex)
@@ -97,9 +121,8 @@ TResultsModel ReadResultsModel(TSQLQuery& query, bool furtherTests, const TPerso
     TResultsModel model{person, YearOf(person.Today) - person.Year, {}, {}};
     for (const TAdvisedTest& test : AdvisedTests())
         model.Tests.push_back({&test, test.Entry == std::nullopt || furtherTests, std::nullopt, {}});
-    model.Results = ReadResults(&query, person.Id, furtherTests);
-    for (const TResultRecord& record : model.Results)
-        model.Tests[PlaceOf(record.TestId)].History.push_back(record);
+    ReadHistories(&query, person.Id, furtherTests, model.Tests);
+    model.Results = MergedByMoment(model.Tests);
     ReadNorms(&query, model.Tests, model.Age, person.Sex);
     return model;
 }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <filesystem>
 #include <set>
+#include <tuple>
 
 #include "app/MainUnit.h"
 #include "tests/advice/LineCheck.h"
@@ -26,7 +27,7 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 
 const char* const kResultsOfBoris =
-    "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=7 ORDER BY Dt, TestID";
+    "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=7 ORDER BY TestID, Dt";
 
 // The norms of the five tests at one age and sex, in one statement.
 std::string NormsStatement(int age, int sex)
@@ -211,6 +212,51 @@ TEST_F(RecommendTest, ALongHistoryIsDrawnThroughWhatEachPixelColumnShowsAndWitho
         EXPECT_TRUE(pushUps->pointsVisible());
     });
 }
+
+// ---- The chart as drawn
+
+struct PictureCase {
+    const char* name;
+    // Борис's results: test, day, score.
+    std::vector<std::tuple<int, const char*, int>> results;
+};
+
+class ChartPictureTest : public RecommendTest, public ::testing::WithParamInterface<PictureCase> {};
+
+// How many pixels of `drawn` differ from `kept`, every one when their sizes differ.
+qsizetype PixelsApart(const QImage& drawn, const QImage& kept)
+{
+    const QImage one = drawn.convertToFormat(QImage::Format_ARGB32);
+    const QImage other = kept.convertToFormat(QImage::Format_ARGB32);
+    if (one.size() != other.size())
+        return qsizetype(one.width()) * one.height();
+    qsizetype apart = 0;
+    for (int y = 0; y < one.height(); ++y)
+        for (int x = 0; x < one.width(); ++x)
+            apart += one.pixel(x, y) != other.pixel(x, y);
+    return apart;
+}
+
+// A short history is drawn exactly as the picture kept beside the test shows it: every line
+// through every point, with its marks, and the scores written at them for a test alone.
+TEST_P(ChartPictureTest, AShortHistoryIsDrawnAsItsKeptPicture)
+{
+    for (const auto& [test, day, score] : GetParam().results)
+        AddResult(7, day, score, test, test == 1 ? std::nullopt : std::optional<double>(10 + test));
+    InRecommendations([](TRecommendations& window) {
+        const std::string name = std::string("chart-") + GetParam().name;
+        const QImage drawn = Snapshot(window.Chart, name);
+        const QImage kept(QString::fromStdString(TAVEX_SOURCE_DIR "/tests/advice/pictures/" + name + ".png"));
+        ASSERT_FALSE(kept.isNull()) << "no picture kept for " << name;
+        EXPECT_EQ(PixelsApart(drawn, kept), 0);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Histories, ChartPictureTest, ::testing::Values(
+    PictureCase{"SitUpsAlone", {{1, "2006-02-12", 20}, {1, "2006-02-19", 45}, {1, "2006-02-26", 38}, {1, "2006-03-05", 61}}},
+    PictureCase{"ThreeTests", {{1, "2006-02-01", 70}, {1, "2006-02-15", 85}, {2, "2006-02-03", -10}, {2, "2006-02-20", 40},
+                               {2, "2006-03-04", 55}, {5, "2006-02-10", 100}, {5, "2006-03-01 18:30:00", 120}}}),
+    CaseName());
 
 // ---- The date axis
 

@@ -10,6 +10,7 @@
 #include "app/MainUnit.h"
 #include "tests/advice/RecommendFixture.h"
 #include "tests/common/TestDatabase.h"
+#include "tests/common/TestServer.h"
 
 namespace {
 
@@ -111,6 +112,40 @@ TEST_F(ResultsModelTest, EveryTestHasItsHistoryOldestFirstAndItsChange)
         ASSERT_NE(test.Band(), nullptr);
         EXPECT_EQ(test.Band() == &test.Test->Advice->Bands.front(), c.belowNorm);
     }
+}
+
+// Each test's results come in one after another; the model gives them all by moment, a moment's
+// results by test, as the database orders them.
+TEST_F(ResultsModelTest, EveryResultOfEveryTestIsGivenOldestFirstAndAMomentsByTest)
+{
+    struct Row {
+        int test;
+        const char* day;
+        int score;
+    };
+    const Row rows[] = {{3, "2006-02-10", 30}, {1, "2006-02-10", 10}, {5, "2006-01-02", 50},
+                        {2, "2006-03-01 08:00:00", 21}, {2, "2006-02-11", 20}, {1, "2006-03-01", 11},
+                        {4, "2006-03-01 08:00:00", 40}, {5, "2006-03-01", 51}, {1, "2006-01-01", 9}};
+    for (const Row& row : rows)
+        AddResult(7, row.day, row.score, row.test, row.test == kSitUp ? std::nullopt : std::optional<double>(1));
+    AddResult(8, "2006-02-15", 77, kPushUp, 1);
+    const TResultsModel model = Read(Boris());
+    std::string read;
+    for (const TResultRecord& record : model.Results)
+        read += std::to_string(record.TestId) + "|" + std::to_string(record.Result) + "\n";
+    EXPECT_EQ(read, Table("SELECT TestID, Result FROM TestResults WHERE UserID=7 ORDER BY Dt, TestID"));
+}
+
+// A person's results are read in the order the table's index keeps them, without a sort of them all.
+TEST_F(ResultsModelTest, TheResultsAreReadWithoutSortingThem)
+{
+    if (OnServer())
+        GTEST_SKIP() << "about the file's query plans";
+    ReadResultsModel(*Main->Query, true, Boris());
+    const std::string results = TakeStatements().at(0);
+    const std::string plan = Table("EXPLAIN QUERY PLAN " + results);
+    EXPECT_THAT(plan, ::testing::HasSubstr("USING INDEX")) << results;
+    EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr("TEMP B-TREE"))) << results;
 }
 
 TEST_F(ResultsModelTest, AnAgeWithoutNormsKeepsTheResultsWithoutBands)
