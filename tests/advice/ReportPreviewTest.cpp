@@ -20,6 +20,7 @@
 #include "platform/vcl/SaveDialog.h"
 #include "tests/advice/RecommendFixture.h"
 #include "tests/common/PdfReading.h"
+#include "tests/support/Previews.h"
 
 namespace {
 
@@ -68,14 +69,8 @@ protected:
     {
         bool shown = false;
         vcl::ExecPrintingDialog = [&](QDialog& dialog) {
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
-            EXPECT_NE(preview, nullptr);
             shown = true;
-            dialog.show();
-            if (preview)
-                inside(*preview);
-            dialog.reject();
-            return dialog.result();
+            return formtest::RunInPreview(dialog, inside);
         };
         Click(window.SpeedButton_Report);
         EXPECT_TRUE(shown) << "no preview";

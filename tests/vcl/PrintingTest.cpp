@@ -40,6 +40,7 @@
 #include "platform/vcl/SaveDialog.h"
 #include "tests/common/PdfReading.h"
 #include "tests/support/FormTest.h"
+#include "tests/support/Previews.h"
 
 namespace {
 
@@ -270,14 +271,8 @@ protected:
                 EXPECT_TRUE(printDialog) << "the print dialog was not expected";
                 return printDialog ? printDialog(*print) : int(QDialog::Rejected);
             }
-            auto* preview = qobject_cast<QPrintPreviewDialog*>(&dialog);
-            EXPECT_NE(preview, nullptr);
             shown = true;
-            dialog.show();
-            if (preview)
-                inside(*preview);
-            dialog.reject();
-            return dialog.result();
+            return formtest::RunInPreview(dialog, inside);
         };
         PreviewPages(nullptr, "Отчёт — Анна", "Tavex — Анна — 2026-12-25.pdf", NumberedPages(pages));
         EXPECT_TRUE(shown);
