@@ -1,7 +1,9 @@
 #include "advice/ResultsChart.h"
 
+#include <QGraphicsItem>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QPainter>
 #include <QPen>
 
 #include <algorithm>
@@ -48,6 +50,90 @@ QFont PixelFont(const QFont& base, int pixels, bool bold)
 
 } // namespace
 
+// The lines given only the points that decide their look (see PointsToDraw), drawn over the plot
+// in their series' place, each segment a stroke of the series' pen as the series draws it. A long
+// history's line is mostly strokes within a pixel column and many pixels high, which Qt's
+// antialiased pens draw slowly: such a stroke is filled as the box its pen covers, near enough
+// pixel for pixel.
+class TResultsChart::ThinnedLines final : public QGraphicsItem {
+public:
+    struct Line {
+        QPen pen;
+        QList<QPointF> points;  // in the chart's own coordinates
+    };
+
+    explicit ThinnedLines(QGraphicsItem* chart) : QGraphicsItem(chart)
+    {
+        setZValue(kOverSeries);
+    }
+
+    void Show(std::vector<Line> lines, const QRectF& plot, double devicePixelsPerUnit)
+    {
+        prepareGeometryChange();
+        lines_ = std::move(lines);
+        plot_ = plot;
+        devicePixelsPerUnit_ = devicePixelsPerUnit;
+        update();
+    }
+
+    QRectF boundingRect() const override { return plot_; }
+
+    void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override
+    {
+        painter->save();
+        painter->setClipRect(plot_);
+        for (const Line& line : lines_)
+            Draw(*painter, line);
+        painter->restore();
+    }
+
+private:
+    // Where Qt Charts draws its line series: over the grid and the axes, under the legend.
+    static constexpr double kOverSeries = 4.5;
+
+    // A stroke less than a pixel across and several pixels high. Shorter ones are left to the pen,
+    // so that a line of small steps stays smooth.
+    bool IsTallWithinAColumn(const QPointF& stroke) const
+    {
+        return std::abs(stroke.x()) * devicePixelsPerUnit_ < 1 && std::abs(stroke.y()) * devicePixelsPerUnit_ >= 4;
+    }
+
+    void Draw(QPainter& painter, const Line& line) const
+    {
+        const double half = line.pen.widthF() / 2;
+        QList<QRectF> boxes;
+        QList<QLineF> strokes;
+        for (qsizetype i = 1; i < line.points.size(); ++i) {
+            const QPointF& from = line.points[i - 1];
+            const QPointF& to = line.points[i];
+            if (IsTallWithinAColumn(to - from))
+                boxes.append(QRectF(QPointF(std::min(from.x(), to.x()) - half, std::min(from.y(), to.y()) - half),
+                                    QPointF(std::max(from.x(), to.x()) + half, std::max(from.y(), to.y()) + half)));
+            else
+                strokes.append(QLineF(from, to));
+        }
+        const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(line.pen.color());
+        painter.drawRects(boxes);
+        painter.setRenderHint(QPainter::Antialiasing, antialiased);
+        painter.setPen(line.pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLines(strokes);
+    }
+
+    std::vector<Line> lines_;
+    QRectF plot_;
+    double devicePixelsPerUnit_ = 1;
+};
+
+const QList<QPointF>& TResultsChart::DrawnPoints(std::size_t test) const
+{
+    static const QList<QPointF> none;
+    return test < drawnPoints_.size() ? drawnPoints_[test] : none;
+}
+
 TResultsChart::TResultsChart(const QFont& font)
 {
     setTitle(QStringLiteral("Ваши результаты"));
@@ -81,6 +167,7 @@ TResultsChart::TResultsChart(const QFont& font)
     }
     for (QLineSeries* line : lines)
         addSeries(line);
+    thinnedLines_ = new ThinnedLines(this);
     // The room the legend and the axes' labels leave the plot is known once the chart is laid out.
     QObject::connect(this, &QChart::plotAreaChanged, this, [this] { FitLinesToPlot(); });
 
@@ -169,10 +256,23 @@ void TResultsChart::FitLinesToPlot()
     const int columns = static_cast<int>(std::ceil(width * devicePixelsPerUnit_));
     const double left = AxisDate->min();
     const double right = AxisDate->max();
+    drawnPoints_.assign(TestLines.size(), {});
+    std::vector<ThinnedLines::Line> thinned;
     for (std::size_t i = 0; i < TestLines.size(); ++i) {
+        QLineSeries* line = TestLines[i];
         const QList<QPointF>& points = TestPoints[i];
         const bool marked = points.size() * kMarkerPixels <= width;
-        TestLines[i]->setPointsVisible(marked);
-        TestLines[i]->replace(marked ? points : PointsToDraw(points, left, right, columns));
+        line->setPointsVisible(marked);
+        QList<QPointF>& drawn = drawnPoints_[i];
+        drawn = marked ? points : PointsToDraw(points, left, right, columns);
+        // A longer line is drawn in its series' place, which keeps its name and colour in the legend.
+        line->replace(marked ? drawn : QList<QPointF>());
+        if (!marked) {
+            ThinnedLines::Line& placed = thinned.emplace_back(ThinnedLines::Line{line->pen(), {}});
+            placed.points.reserve(drawn.size());
+            for (const QPointF& point : drawn)
+                placed.points.append(mapToPosition(point, line));
+        }
     }
+    thinnedLines_->Show(std::move(thinned), plotArea(), devicePixelsPerUnit_);
 }

@@ -33,12 +33,19 @@ public:
 
     // Shows the model's results, each line fitted to the plot.
     void ShowResults(const TResultsModel& model);
+    // The points the line of the test at `test` in AdvisedTests() is drawn through: all of a
+    // history short enough for its points to be marked, which its series holds; of a longer one
+    // those that decide its look at the plot's width, drawn in place of its series, which is left
+    // empty and keeps the line's name and colour in the legend.
+    const QList<QPointF>& DrawnPoints(std::size_t test) const;
 
     // The pixels of the device the chart is drawn on to one of its own units across: the report
     // draws it on a printer's page, whose pixels are far finer than a screen's.
     void SetDevicePixelsPerUnit(double pixels);
 
 private:
+    class ThinnedLines;
+
     // Labels the date axis with the days that `days` names and makes them its range.
     void ShowDays(const LabelledDays& days, ChartMoments& moments);
     // Gives each test's line what the plot's width can show of its points.
@@ -49,5 +56,8 @@ private:
 
     // Each test's points, by its place in AdvisedTests().
     std::vector<QList<QPointF>> TestPoints;
+    // What each test's line is drawn through, by its place in AdvisedTests().
+    std::vector<QList<QPointF>> drawnPoints_;
+    ThinnedLines* thinnedLines_;
     double devicePixelsPerUnit_ = 1;
 };

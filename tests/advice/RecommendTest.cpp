@@ -203,10 +203,12 @@ TEST_F(RecommendTest, ALongHistoryIsDrawnThroughWhatEachPixelColumnShowsAndWitho
         const double left = window.ResultsChart->AxisDate->min();
         const double right = window.ResultsChart->AxisDate->max();
         QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
-        EXPECT_TRUE(DrawsAlike(ResultPoints(Rows(PointsOfTest(1))), sitUps->points(), left, right,
+        const QList<QPointF>& drawn = window.ResultsChart->DrawnPoints(0);
+        EXPECT_TRUE(DrawsAlike(ResultPoints(Rows(PointsOfTest(1))), drawn, left, right,
                                static_cast<int>(std::ceil(plot.width()))));
-        EXPECT_LT(sitUps->count(), 4 * plot.width());
+        EXPECT_LT(drawn.size(), 4 * plot.width());
         EXPECT_FALSE(sitUps->pointsVisible());
+        EXPECT_TRUE(InLegend(window, sitUps));
         QLineSeries* const pushUps = LineOf(window, "Отжимания");
         EXPECT_EQ(Points(pushUps), Rows(PointsOfTest(2)));
         EXPECT_TRUE(pushUps->pointsVisible());

@@ -348,8 +348,7 @@ TEST_F(ReportTest, TheChartsLinesAreDrawnThroughWhatEachOfTheDevicesColumnsShows
         chart.layout()->activate();
         ASSERT_GT(chart.plotArea().width(), 300);
         const int columns = static_cast<int>(std::ceil(std::ceil(chart.plotArea().width()) * pixelsPerUnit));
-        const QLineSeries* sitUps = chart.TestLines.front();
-        EXPECT_TRUE(DrawsAlike(series, sitUps->points(), chart.AxisDate->min(), chart.AxisDate->max(), columns));
+        EXPECT_TRUE(DrawsAlike(series, chart.DrawnPoints(0), chart.AxisDate->min(), chart.AxisDate->max(), columns));
     }
 }
 
