@@ -90,12 +90,30 @@ public:
 private:
     // Where Qt Charts draws its line series: over the grid and the axes, under the legend.
     static constexpr double kOverSeries = 4.5;
+    // How far apart, in device pixels, the strokes of one pixel column may lie: within it, and
+    // the column's first stroke coming in from the one before.
+    static constexpr double kColumnSpread = 1.5;
 
     // A stroke less than a pixel across and several pixels high. Shorter ones are left to the pen,
     // so that a line of small steps stays smooth.
     bool IsTallWithinAColumn(const QPointF& stroke) const
     {
         return std::abs(stroke.x()) * devicePixelsPerUnit_ < 1 && std::abs(stroke.y()) * devicePixelsPerUnit_ >= 4;
+    }
+
+    // Adds `box` to `boxes`, or widens the last of them to take it in where both lie within about
+    // a pixel column: the strokes of a column go up and down over each other, and each row of
+    // pixels of a box costs about as much as a whole narrow box.
+    void AddBox(QList<QRectF>& boxes, const QRectF& box, double penWidth) const
+    {
+        if (!boxes.isEmpty()) {
+            const QRectF both = boxes.back() | box;
+            if ((both.width() - penWidth) * devicePixelsPerUnit_ <= kColumnSpread) {
+                boxes.back() = both;
+                return;
+            }
+        }
+        boxes.append(box);
     }
 
     void Draw(QPainter& painter, const Line& line) const
@@ -107,19 +125,17 @@ private:
             const QPointF& from = line.points[i - 1];
             const QPointF& to = line.points[i];
             if (IsTallWithinAColumn(to - from))
-                boxes.append(QRectF(QPointF(std::min(from.x(), to.x()) - half, std::min(from.y(), to.y()) - half),
-                                    QPointF(std::max(from.x(), to.x()) + half, std::max(from.y(), to.y()) + half)));
+                AddBox(boxes, QRectF(from, to).normalized().adjusted(-half, -half, half, half), 2 * half);
             else
                 strokes.append(QLineF(from, to));
         }
+        // A box filled in plain colour takes the raster engine's quickest way.
         const bool antialiased = painter.testRenderHint(QPainter::Antialiasing);
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(line.pen.color());
-        painter.drawRects(boxes);
+        for (const QRectF& box : boxes)
+            painter.fillRect(box, line.pen.color());
         painter.setRenderHint(QPainter::Antialiasing, antialiased);
         painter.setPen(line.pen);
-        painter.setBrush(Qt::NoBrush);
         painter.drawLines(strokes);
     }
 
