@@ -358,12 +358,12 @@ int TField::AsInteger() const
     const TFieldValue* value = Value();
     if (!value)
         return 0;
-    const auto fits = [](long double v) {
+    const auto fits = [](auto v) {
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
     };
     switch (value->kind) {
     case TFieldValue::Kind::Integer:
-        if (fits(static_cast<long double>(value->integer)))
+        if (fits(value->integer))
             return static_cast<int>(value->integer);
         break;
     case TFieldValue::Kind::Real:

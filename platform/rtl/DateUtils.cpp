@@ -3,8 +3,8 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -220,14 +220,15 @@ long long WallClockMSecs(TDateTime value)
 
 namespace {
 
-void AppendNumber(std::string& text, int value, std::size_t minDigits)
+// Writes a number of a date, 0 to 9999, in at least `minDigits` (at most 4) digits; answers the
+// end of what it wrote.
+char* WriteNumber(char* out, int value, std::size_t minDigits)
 {
-    char digits[12];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    const auto count = static_cast<std::size_t>(end - digits);
-    if (count < minDigits)
-        text.append(minDigits - count, '0');
-    text.append(digits, count);
+    const std::size_t digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    const std::size_t width = std::max(digits, minDigits);
+    for (std::size_t i = width; i-- > 0; value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + width;
 }
 
 // One run of a short date pattern: a field of the date, or characters written as they stand.
@@ -237,35 +238,41 @@ struct DatePiece {
     std::string text;   // of a text
 };
 
+// A numeric pattern (d, dd, M, MM, yy, yyyy and other characters as they stand) in its runs.
+struct NumericPattern {
+    std::vector<DatePiece> pieces;
+    std::size_t longest = 0;  // the longest text it writes for the years 1 to 9999
+};
+
 // A short date pattern read once for every date written with it, while FormatSettings keeps it.
-// `pieces` only when it is numeric (d, dd, M, MM, yy, yyyy and other characters as they
-// stand): the others are left to Qt's pattern engine, which costs more than reading the row a
-// history shows a date for.
+// Only a numeric one is written here: the others are left to Qt's pattern engine, which costs more
+// than reading the row a history shows a date for.
 struct DatePattern {
     std::string source;
-    std::optional<std::vector<DatePiece>> pieces;
+    std::optional<NumericPattern> numeric;
     QString forQt;
 };
 
-std::optional<std::vector<DatePiece>> NumericPieces(const std::string& pattern)
+std::optional<NumericPattern> ReadNumericPattern(const std::string& pattern)
 {
-    std::vector<DatePiece> pieces;
+    NumericPattern numeric;
     for (std::size_t i = 0; i < pattern.size();) {
         const char letter = pattern[i];
         std::size_t run = 1;
         while (i + run < pattern.size() && pattern[i + run] == letter)
             ++run;
         if ((letter == 'd' || letter == 'M') && run <= 2)
-            pieces.push_back({letter == 'd' ? DatePiece::Kind::Day : DatePiece::Kind::Month, run, {}});
+            numeric.pieces.push_back({letter == 'd' ? DatePiece::Kind::Day : DatePiece::Kind::Month, run, {}});
         else if (letter == 'y' && (run == 2 || run == 4))
-            pieces.push_back({DatePiece::Kind::Year, run, {}});
+            numeric.pieces.push_back({DatePiece::Kind::Year, run, {}});
         else if (std::isalpha(static_cast<unsigned char>(letter)) || letter == '\'')
             return std::nullopt;
         else
-            pieces.push_back({DatePiece::Kind::Text, 0, std::string(run, letter)});
+            numeric.pieces.push_back({DatePiece::Kind::Text, 0, std::string(run, letter)});
+        numeric.longest += numeric.pieces.back().kind == DatePiece::Kind::Text ? run : 4;
         i += run;
     }
-    return pieces;
+    return numeric;
 }
 
 // The pattern of FormatSettings as it is now: read again only once a test or the program has
@@ -276,44 +283,45 @@ const DatePattern& ShortDatePattern()
     thread_local bool read = false;
     const std::string& now = FormatSettings.ShortDateFormat;
     if (!read || pattern.source != now) {
-        pattern = {now, NumericPieces(now), QString::fromStdString(now)};
+        pattern = {now, ReadNumericPattern(now), QString::fromStdString(now)};
         read = true;
     }
     return pattern;
 }
 
 // The date written by a numeric pattern, for the years 1 to 9999.
-std::optional<std::string> NumericDate(long long sinceEpoch, const std::vector<DatePiece>& pieces)
+std::optional<std::string> NumericDate(long long sinceEpoch, const NumericPattern& pattern)
 {
     const auto [year, month, day] = CivilFromDays(sinceEpoch);
     if (year < 1 || year > 9999)
         return std::nullopt;
-    std::string text;
-    text.reserve(12);
-    for (const DatePiece& piece : pieces) {
+    std::string text(pattern.longest, '\0');
+    char* out = text.data();
+    for (const DatePiece& piece : pattern.pieces) {
         switch (piece.kind) {
         case DatePiece::Kind::Day:
-            AppendNumber(text, day, piece.width);
+            out = WriteNumber(out, day, piece.width);
             break;
         case DatePiece::Kind::Month:
-            AppendNumber(text, month, piece.width);
+            out = WriteNumber(out, month, piece.width);
             break;
         case DatePiece::Kind::Year:
-            AppendNumber(text, piece.width == 2 ? year % 100 : year, piece.width);
+            out = WriteNumber(out, piece.width == 2 ? year % 100 : year, piece.width);
             break;
         case DatePiece::Kind::Text:
-            text += piece.text;
+            out = std::copy(piece.text.begin(), piece.text.end(), out);
             break;
         }
     }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
 std::string ShortDateText(long long sinceEpoch)
 {
     const DatePattern& pattern = ShortDatePattern();
-    if (pattern.pieces)
-        if (auto text = NumericDate(sinceEpoch, *pattern.pieces))
+    if (pattern.numeric)
+        if (auto text = NumericDate(sinceEpoch, *pattern.numeric))
             return std::move(*text);
     return kEpoch.addDays(sinceEpoch).toString(pattern.forQt).toStdString();
 }
