@@ -49,9 +49,11 @@ void TTest1History::FormShow(QObject*)
     shown_.clear();
     while (!query->Eof()) {
         const int row = HistoryList->RowCount() - 1;
-        HistoryList->SetCells(0, row, DateTimeToStr(query->FieldAsDateTime("Dt")));
-        HistoryList->SetCells(1, row, IntToStr(query->FieldAsInteger("Result")) + "%");
-        shown_.push_back({1, Main->UserID, query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result"), ""});
+        const TDateTime dt = query->FieldAsDateTime("Dt");
+        HistoryList->SetCells(0, row, DateTimeToStr(dt));
+        const int result = query->FieldAsInteger("Result");
+        HistoryList->SetCells(1, row, IntToStr(result) + "%");
+        shown_.push_back({1, Main->UserID, dt, result, ""});
         HistoryList->SetRowCount(HistoryList->RowCount() + 1);
         query->Next();
     }

@@ -47,13 +47,17 @@ using ado::Trim;
 }
 
 // Names of columns ignore the case of ASCII letters, as the database's own names do. A walk over
-// a result looks its fields up by name on every row: no lowered copies, and the usual exact
-// spelling settles it at once.
-bool SameName(const std::string& a, const std::string& b)
+// a result looks its fields up by name on every row: one pass over the few letters, no lowered
+// copies, a letter folded only where the spellings differ.
+bool SameName(std::string_view a, std::string_view b)
 {
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           (a == b || std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return fold(x) == fold(y); }));
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && fold(a[i]) != fold(b[i]))
+            return false;
+    return true;
 }
 
 // `count` decimal digits at `pos`, and nothing else.
@@ -74,9 +78,9 @@ std::optional<TDateTime> StoredDay(const std::string& text)
 {
     int year = 0, month = 0, day = 0;
     if (text.size() != 10 || text[4] != '-' || text[7] != '-' || !ReadDigits(text, 0, 4, year) ||
-        !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day) || !QDate::isValid(year, month, day))
+        !ReadDigits(text, 5, 2, month) || !ReadDigits(text, 8, 2, day))
         return std::nullopt;
-    return EncodeDate(year, month, day);
+    return TryEncodeDate(year, month, day);
 }
 
 // A number written alone in the text (blanks around it allowed).
@@ -354,12 +358,12 @@ int TField::AsInteger() const
     const TFieldValue* value = Value();
     if (!value)
         return 0;
-    const auto fits = [](long double v) {
+    const auto fits = [](auto v) {
         return v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max();
     };
     switch (value->kind) {
     case TFieldValue::Kind::Integer:
-        if (fits(static_cast<long double>(value->integer)))
+        if (fits(value->integer))
             return static_cast<int>(value->integer);
         break;
     case TFieldValue::Kind::Real:
@@ -644,13 +648,13 @@ TField* TADOQuery::Fields(int index)
     return &fields_[static_cast<std::size_t>(index)];
 }
 
-TField* TADOQuery::FieldByName(const std::string& name)
+TField* TADOQuery::FieldByName(std::string_view name)
 {
     RequireActive("FieldByName");
     for (TField& field : fields_)
         if (SameName(field.FieldName(), name))
             return &field;
-    throw EDatabaseError("Поле \"" + name + "\" не найдено");
+    throw EDatabaseError("Поле \"" + std::string(name) + "\" не найдено");
 }
 
 const TFieldValue* TADOQuery::ValueAt(int column) const

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -184,7 +185,7 @@ public:
     int FieldCount() const { return static_cast<int>(fields_.size()); }
     // The field at `index`, 0 to FieldCount() - 1, in the statement's order.
     TField* Fields(int index);
-    TField* FieldByName(const std::string& name);
+    TField* FieldByName(std::string_view name);
 
     // The current row's value of a column, or null when the result has no row.
     const TFieldValue* ValueAt(int column) const;

@@ -215,21 +215,22 @@ Number ServerNumber(const char* text, int length)
 }
 
 // A day as the databases keep one, "YYYY-MM-DD", with the time only when there is one.
-std::string StoredDateText(const char* text, int length)
+std::string_view StoredDateText(const char* text, int length)
 {
     std::string_view value(text, static_cast<std::size_t>(length));
     if (value.size() == 19 && value.ends_with(" 00:00:00"))
         value.remove_suffix(9);
-    return std::string(value);
+    return value;
 }
 
-TFieldValue ReadValue(const PGresult* result, int row, int column, Oid type)
+// Reads one value of the result into `value`, which holds none yet; `pq` is the client library
+// that gave the result.
+void ReadValue(const ClientLibrary& pq, const PGresult* result, int row, int column, Oid type, TFieldValue& value)
 {
-    TFieldValue value;
-    if (Pq().PQgetisnull(result, row, column))
-        return value;
-    const char* text = Pq().PQgetvalue(result, row, column);
-    const int length = Pq().PQgetlength(result, row, column);
+    if (pq.PQgetisnull(result, row, column))
+        return;
+    const char* text = pq.PQgetvalue(result, row, column);
+    const int length = pq.PQgetlength(result, row, column);
     switch (type) {
     case kBool:
         value.kind = TFieldValue::Kind::Integer;
@@ -251,22 +252,21 @@ TFieldValue ReadValue(const PGresult* result, int row, int column, Oid type)
     case kBytea: {
         value.kind = TFieldValue::Kind::Blob;
         std::size_t size = 0;
-        unsigned char* bytes = Pq().PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
+        unsigned char* bytes = pq.PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
         value.text.assign(reinterpret_cast<const char*>(bytes), size);
-        Pq().PQfreemem(bytes);
+        pq.PQfreemem(bytes);
         break;
     }
     case kDate:
     case kTimestamp:
         value.kind = TFieldValue::Kind::Text;
-        value.text = StoredDateText(text, length);
+        value.text.assign(StoredDateText(text, length));
         break;
     default:
         value.kind = TFieldValue::Kind::Text;
         value.text.assign(text, static_cast<std::size_t>(length));
         break;
     }
-    return value;
 }
 
 // The statement, which must be exactly one, in the server's dialect.
@@ -681,21 +681,24 @@ private:
 
     static Result Converted(const PGresult* rows)
     {
+        const ClientLibrary& pq = Pq();
         Result result;
-        const int columns = Pq().PQnfields(rows);
+        const int columns = pq.PQnfields(rows);
         if (columns == 0)
             return result;
         std::vector<Oid> types(static_cast<std::size_t>(columns));
         result.columns.reserve(types.size());
         for (int c = 0; c < columns; ++c) {
-            types[static_cast<std::size_t>(c)] = Pq().PQftype(rows, c);
-            result.columns.push_back({Pq().PQfname(rows, c), IsDateType(types[static_cast<std::size_t>(c)])});
+            types[static_cast<std::size_t>(c)] = pq.PQftype(rows, c);
+            result.columns.push_back({pq.PQfname(rows, c), IsDateType(types[static_cast<std::size_t>(c)])});
         }
-        result.rows = Pq().PQntuples(rows);
-        result.values.reserve(static_cast<std::size_t>(result.rows > 0 ? result.rows : 1) * types.size());
+        result.rows = pq.PQntuples(rows);
+        // Every value made once, in its place, and filled there.
+        result.values.resize(static_cast<std::size_t>(result.rows) * types.size());
+        auto value = result.values.begin();
         for (int r = 0; r < result.rows; ++r)
             for (int c = 0; c < columns; ++c)
-                result.values.push_back(ReadValue(rows, r, c, types[static_cast<std::size_t>(c)]));
+                ReadValue(pq, rows, r, c, types[static_cast<std::size_t>(c)], *value++);
         return result;
     }
 

@@ -111,9 +111,9 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-TFieldValue ReadColumn(sqlite3_stmt* stmt, int column)
+// Reads a column of the current row into `value`, which holds none yet.
+void ReadColumn(sqlite3_stmt* stmt, int column, TFieldValue& value)
 {
-    TFieldValue value;
     const int type = sqlite3_column_type(stmt, column);
     switch (type) {
     case SQLITE_INTEGER:
@@ -134,7 +134,6 @@ TFieldValue ReadColumn(sqlite3_stmt* stmt, int column)
     default:
         break;
     }
-    return value;
 }
 
 // SQLite keeps a column's declared type as the text it was declared with.
@@ -266,7 +265,7 @@ public:
         result.values.reserve(static_cast<std::size_t>(columns));
         for (; statement.Step(); ++result.rows)
             for (int c = 0; c < columns; ++c)
-                result.values.push_back(ReadColumn(statement.get(), c));
+                ReadColumn(statement.get(), c, result.values.emplace_back());
         return result;
     }
 

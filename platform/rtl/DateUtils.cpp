@@ -3,10 +3,11 @@
 #include <QDateTime>
 #include <QLocale>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cctype>
-#include <charconv>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -47,11 +48,15 @@ struct CivilDate {
     int day;
 };
 
+// The epoch counted in days from 1 March of the year 0, where the Gregorian leap days fall at
+// the end of a year.
+constexpr long long kEpochFromMarchOfYear0 = 719468 - 25569;
+
 // The Gregorian date of a day since the epoch in whole numbers (years counted astronomically,
 // with a year 0), without Qt's calendar: a history writes one for every result.
 CivilDate CivilFromDays(long long sinceEpoch)
 {
-    const long long z = sinceEpoch - 25569 + 719468;  // days since 1 March of the year 0
+    const long long z = sinceEpoch + kEpochFromMarchOfYear0;
     const long long era = (z >= 0 ? z : z - 146096) / 146097;
     const long long dayOfEra = z - era * 146097;
     const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
@@ -60,6 +65,46 @@ CivilDate CivilFromDays(long long sinceEpoch)
     const int day = static_cast<int>(dayOfYear - (153 * monthFromMarch + 2) / 5 + 1);
     const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
     return {static_cast<int>(yearOfEra + era * 400 + (month <= 2)), month, day};
+}
+
+// The inverse of CivilFromDays.
+long long DaysFromCivil(int year, int month, int day)
+{
+    const long long marchYear = year - (month <= 2);
+    const long long era = (marchYear >= 0 ? marchYear : marchYear - 399) / 400;
+    const long long yearOfEra = marchYear - era * 400;
+    const long long dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const long long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return era * 146097 + dayOfEra - kEpochFromMarchOfYear0;
+}
+
+bool IsLeapYear(int year)
+{
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
+
+bool IsCivilDate(int year, int month, int day)
+{
+    static constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1)
+        return false;
+    return day <= kDaysInMonth[month - 1] + (month == 2 && IsLeapYear(year));
+}
+
+// Days since the epoch of a valid date; any other is left to Qt, which refuses it as it always
+// has (and counts the years beyond 1 to 9999).
+long long DaysOf(int year, int month, int day)
+{
+    if (IsCivilDate(year, month, day))
+        return DaysFromCivil(year, month, day);
+    return kEpoch.daysTo(QDate(year, month, day));
+}
+
+long long MsOf(int hour, int minute, int second)
+{
+    if (hour >= 0 && hour < 24 && minute >= 0 && minute < 60 && second >= 0 && second < 60)
+        return ((hour * 60LL + minute) * 60 + second) * 1000;
+    return QTime(hour, minute, second).msecsSinceStartOfDay();
 }
 
 TDateTime FromQDateTime(const QDate& date, const QTime& time)
@@ -132,12 +177,20 @@ TDateTime Date()
 
 TDateTime EncodeDate(int year, int month, int day)
 {
-    return FromQDateTime(QDate(year, month, day), QTime(0, 0));
+    return static_cast<double>(DaysOf(year, month, day));
 }
 
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second)
 {
-    return FromQDateTime(QDate(year, month, day), QTime(hour, minute, second));
+    return static_cast<double>(DaysOf(year, month, day)) +
+           static_cast<double>(MsOf(hour, minute, second)) / kMsPerDay;
+}
+
+std::optional<TDateTime> TryEncodeDate(int year, int month, int day)
+{
+    if (!IsCivilDate(year, month, day))
+        return std::nullopt;
+    return static_cast<double>(DaysFromCivil(year, month, day));
 }
 
 void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day)
@@ -167,49 +220,110 @@ long long WallClockMSecs(TDateTime value)
 
 namespace {
 
-void AppendNumber(std::string& text, int value, std::size_t minDigits)
+// Writes a number of a date, 0 to 9999, in at least `minDigits` (at most 4) digits; answers the
+// end of what it wrote.
+char* WriteNumber(char* out, int value, std::size_t minDigits)
 {
-    char digits[12];
-    const auto [end, ec] = std::to_chars(digits, digits + sizeof digits, value);
-    const auto count = static_cast<std::size_t>(end - digits);
-    if (count < minDigits)
-        text.append(minDigits - count, '0');
-    text.append(digits, count);
+    const std::size_t digits = value >= 1000 ? 4 : value >= 100 ? 3 : value >= 10 ? 2 : 1;
+    const std::size_t width = std::max(digits, minDigits);
+    for (std::size_t i = width; i-- > 0; value /= 10)
+        out[i] = static_cast<char>('0' + value % 10);
+    return out + width;
 }
 
-// The short date written without Qt's pattern engine, which costs more than reading the row a
-// history shows it for. Only the numeric patterns (d, dd, M, MM, yy, yyyy and other characters
-// as they stand) of the years 1 to 9999; anything else is left to Qt.
-std::optional<std::string> NumericDate(long long sinceEpoch, const std::string& pattern)
+// One run of a short date pattern: a field of the date, or characters written as they stand.
+struct DatePiece {
+    enum class Kind { Day, Month, Year, Text } kind;
+    std::size_t width;  // of a field: the fewest digits written
+    std::string text;   // of a text
+};
+
+// A numeric pattern (d, dd, M, MM, yy, yyyy and other characters as they stand) in its runs.
+struct NumericPattern {
+    std::vector<DatePiece> pieces;
+    std::size_t longest = 0;  // the longest text it writes for the years 1 to 9999
+};
+
+// A short date pattern read once for every date written with it, while FormatSettings keeps it.
+// Only a numeric one is written here: the others are left to Qt's pattern engine, which costs more
+// than reading the row a history shows a date for.
+struct DatePattern {
+    std::string source;
+    std::optional<NumericPattern> numeric;
+    QString forQt;
+};
+
+std::optional<NumericPattern> ReadNumericPattern(const std::string& pattern)
 {
-    const auto [year, month, day] = CivilFromDays(sinceEpoch);
-    if (year < 1 || year > 9999)
-        return std::nullopt;
-    std::string text;
-    text.reserve(pattern.size() + 2);
+    NumericPattern numeric;
     for (std::size_t i = 0; i < pattern.size();) {
         const char letter = pattern[i];
         std::size_t run = 1;
         while (i + run < pattern.size() && pattern[i + run] == letter)
             ++run;
         if ((letter == 'd' || letter == 'M') && run <= 2)
-            AppendNumber(text, letter == 'd' ? day : month, run);
+            numeric.pieces.push_back({letter == 'd' ? DatePiece::Kind::Day : DatePiece::Kind::Month, run, {}});
         else if (letter == 'y' && (run == 2 || run == 4))
-            AppendNumber(text, run == 2 ? year % 100 : year, run);
+            numeric.pieces.push_back({DatePiece::Kind::Year, run, {}});
         else if (std::isalpha(static_cast<unsigned char>(letter)) || letter == '\'')
             return std::nullopt;
         else
-            text.append(run, letter);
+            numeric.pieces.push_back({DatePiece::Kind::Text, 0, std::string(run, letter)});
+        numeric.longest += numeric.pieces.back().kind == DatePiece::Kind::Text ? run : 4;
         i += run;
     }
+    return numeric;
+}
+
+// The pattern of FormatSettings as it is now: read again only once a test or the program has
+// changed it. Each thread keeps its own.
+const DatePattern& ShortDatePattern()
+{
+    thread_local DatePattern pattern;
+    thread_local bool read = false;
+    const std::string& now = FormatSettings.ShortDateFormat;
+    if (!read || pattern.source != now) {
+        pattern = {now, ReadNumericPattern(now), QString::fromStdString(now)};
+        read = true;
+    }
+    return pattern;
+}
+
+// The date written by a numeric pattern, for the years 1 to 9999.
+std::optional<std::string> NumericDate(long long sinceEpoch, const NumericPattern& pattern)
+{
+    const auto [year, month, day] = CivilFromDays(sinceEpoch);
+    if (year < 1 || year > 9999)
+        return std::nullopt;
+    std::string text(pattern.longest, '\0');
+    char* out = text.data();
+    for (const DatePiece& piece : pattern.pieces) {
+        switch (piece.kind) {
+        case DatePiece::Kind::Day:
+            out = WriteNumber(out, day, piece.width);
+            break;
+        case DatePiece::Kind::Month:
+            out = WriteNumber(out, month, piece.width);
+            break;
+        case DatePiece::Kind::Year:
+            out = WriteNumber(out, piece.width == 2 ? year % 100 : year, piece.width);
+            break;
+        case DatePiece::Kind::Text:
+            out = std::copy(piece.text.begin(), piece.text.end(), out);
+            break;
+        }
+    }
+    text.resize(static_cast<std::size_t>(out - text.data()));
     return text;
 }
 
 std::string ShortDateText(long long sinceEpoch)
 {
-    if (auto text = NumericDate(sinceEpoch, FormatSettings.ShortDateFormat))
-        return std::move(*text);
-    return kEpoch.addDays(sinceEpoch).toString(QString::fromStdString(FormatSettings.ShortDateFormat)).toStdString();
+    const DatePattern& pattern = ShortDatePattern();
+    if (pattern.numeric)
+        if (auto text = NumericDate(sinceEpoch, *pattern.numeric))
+            return std::move(*text);
+    return kEpoch.addDays(sinceEpoch).toString(pattern.forQt).toStdString();
 }
 
 std::string LongTimeText(const QTime& time)
@@ -233,8 +347,10 @@ std::string DateTimeToStr(TDateTime value)
 {
     const DayCount count = Count(value);
     std::string text = ShortDateText(count.day);
-    if (count.ms != 0)
-        text += " " + LongTimeText(QTime::fromMSecsSinceStartOfDay(static_cast<int>(count.ms)));
+    if (count.ms != 0) {
+        text += ' ';
+        text += LongTimeText(QTime::fromMSecsSinceStartOfDay(static_cast<int>(count.ms)));
+    }
     return text;
 }
 

@@ -30,6 +30,8 @@ TDateTime Date();  // today, without the time of day
 
 TDateTime EncodeDate(int year, int month, int day);
 TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int second);
+// The day of a valid date of the years 1 to 9999; none for any other.
+std::optional<TDateTime> TryEncodeDate(int year, int month, int day);
 void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day);
 void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& minute, unsigned short& second,
                 unsigned short& millisecond);

@@ -313,6 +313,9 @@ TEST_F(AdoTest, DaysReadAsTheCalendarHasThem)
     const std::pair<const char*, std::optional<TDateTime>> cases[] = {
         {"2004-02-29", EncodeDate(2004, 2, 29)},
         {"2006-02-29", std::nullopt},
+        {"2000-02-29", EncodeDate(2000, 2, 29)},
+        {"1900-02-29", std::nullopt},
+        {"2006-04-31", std::nullopt},
         {"2006-13-01", std::nullopt},
         {"2006-00-10", std::nullopt},
         {"0000-01-01", std::nullopt},  // the calendar has no year 0

@@ -96,6 +96,48 @@ TEST(DateUtils, CountsDaysFromTheEpoch)
     EXPECT_EQ((std::tuple{h, mi, s, ms}), (std::tuple<unsigned short, unsigned short, unsigned short, unsigned short>{23, 59, 59, 0}));
 }
 
+// Dates are counted without Qt's calendar: every day of the years 1 to 9999 must be the day Qt
+// counts, leap days, century years and the days before the epoch included.
+TEST(DateUtils, EncodesEveryDayAsTheCalendarCountsIt)
+{
+    const QDate epoch(1899, 12, 30);
+    for (QDate day(1, 1, 1); day.year() <= 9999; day = day.addDays(1)) {
+        int year = 0, month = 0, date = 0;
+        day.getDate(&year, &month, &date);
+        const auto expected = static_cast<TDateTime>(epoch.daysTo(day));
+        ASSERT_EQ(EncodeDate(year, month, date), expected) << day.toString(Qt::ISODate).toStdString();
+        ASSERT_EQ(TryEncodeDate(year, month, date), expected) << day.toString(Qt::ISODate).toStdString();
+    }
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1, 1, 1, 23, 59, 59), epoch.daysTo(QDate(1, 1, 1)) + 86399.0 / 86400);
+    EXPECT_DOUBLE_EQ(EncodeDateTime(1899, 12, 29, 6, 0, 0), -1 + 0.25);
+}
+
+// What is not a date or a time of day, and the years beyond 1 to 9999, are answered as they
+// always were.
+TEST(DateUtils, AnswersOtherDatesAndTimesAsBefore)
+{
+    struct Case {
+        int year, month, day;
+    };
+    const QDate epoch(1899, 12, 30);
+    for (const Case& c : {Case{2006, 2, 29}, Case{1900, 2, 29}, Case{2100, 2, 29}, Case{2006, 4, 31},
+                          Case{2006, 13, 1}, Case{2006, 0, 1}, Case{2006, 1, 0}, Case{2006, 1, 32},
+                          Case{0, 1, 1}, Case{10000, 1, 1}, Case{-1, 12, 31}, Case{-400, 2, 29}}) {
+        SCOPED_TRACE(::testing::Message() << c.year << "-" << c.month << "-" << c.day);
+        const QDate qt(c.year, c.month, c.day);
+        EXPECT_EQ(EncodeDate(c.year, c.month, c.day), static_cast<TDateTime>(epoch.daysTo(qt)));
+        EXPECT_FALSE(TryEncodeDate(c.year, c.month, c.day).has_value());
+    }
+    struct Time {
+        int hour, minute, second;
+    };
+    for (const Time& t : {Time{24, 0, 0}, Time{12, 60, 0}, Time{12, 0, 60}, Time{-1, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << t.hour << ":" << t.minute << ":" << t.second);
+        EXPECT_DOUBLE_EQ(EncodeDateTime(2006, 3, 5, t.hour, t.minute, t.second),
+                         38781 + QTime(t.hour, t.minute, t.second).msecsSinceStartOfDay() / 86400000.0);
+    }
+}
+
 TEST(DateUtils, ClockIsReplaceable)
 {
     const auto saved = ClockSource;
@@ -139,6 +181,25 @@ TEST_P(DateTextTest, IsWhatTheLocalesPatternSays)
 INSTANTIATE_TEST_SUITE_P(ShortDateFormats, DateTextTest,
                          ::testing::Values("dd.MM.yyyy", "M/d/yy", "d.M.yyyy 'г.'", "yyyy-MM-dd",
                                            "dd MMM yyyy", "dd.MM.yyyy г.", "yyy/MM/dd", "ddd, d.M.yy"));
+
+// The pattern is read once for many dates: a pattern changed between two dates, in place or
+// to one of the same length, writes the next one.
+TEST_F(FormatsTest, DateTextFollowsAChangedPattern)
+{
+    const TDateTime day = EncodeDate(2006, 3, 5);
+    Use("dd.MM.yyyy");
+    EXPECT_EQ(DateToStr(day), "05.03.2006");
+    FormatSettings.ShortDateFormat = "MM.dd.yyyy";
+    EXPECT_EQ(DateToStr(day), "03.05.2006");
+    FormatSettings.ShortDateFormat[2] = '/';
+    EXPECT_EQ(DateTimeToStr(day), "03/05.2006");
+    FormatSettings.ShortDateFormat = "dd MMM yyyy";
+    EXPECT_EQ(DateToStr(day), QDate(2006, 3, 5).toString("dd MMM yyyy").toStdString());
+    FormatSettings = TFormatSettings::ForLocale("en_US");
+    EXPECT_EQ(DateToStr(day), "3/5/06");
+    Use("");
+    EXPECT_EQ(DateToStr(day), "");
+}
 
 TEST_F(FormatsTest, RejectsTextThatIsNotADate)
 {
