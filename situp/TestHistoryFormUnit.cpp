@@ -53,7 +53,7 @@ void TTest1History::FormShow(QObject*)
         HistoryList->SetCells(0, row, DateTimeToStr(dt));
         const int result = query->FieldAsInteger("Result");
         HistoryList->SetCells(1, row, IntToStr(result) + "%");
-        shown_.push_back({1, Main->UserID, dt, result, ""});
+        shown_.emplace_back(1, Main->UserID, dt, result, "");
         HistoryList->SetRowCount(HistoryList->RowCount() + 1);
         query->Next();
     }

@@ -289,13 +289,14 @@ const DatePattern& ShortDatePattern()
     return pattern;
 }
 
-// The date written by a numeric pattern, for the years 1 to 9999.
-std::optional<std::string> NumericDate(long long sinceEpoch, const NumericPattern& pattern)
+// Writes the date by a numeric pattern into `text`; false, writing nothing, outside the years 1
+// to 9999.
+bool WriteNumericDate(long long sinceEpoch, const NumericPattern& pattern, std::string& text)
 {
     const auto [year, month, day] = CivilFromDays(sinceEpoch);
     if (year < 1 || year > 9999)
-        return std::nullopt;
-    std::string text(pattern.longest, '\0');
+        return false;
+    text.resize(pattern.longest);
     char* out = text.data();
     for (const DatePiece& piece : pattern.pieces) {
         switch (piece.kind) {
@@ -314,16 +315,17 @@ std::optional<std::string> NumericDate(long long sinceEpoch, const NumericPatter
         }
     }
     text.resize(static_cast<std::size_t>(out - text.data()));
-    return text;
+    return true;
 }
 
+// One text returned by every path, made in the caller's place.
 std::string ShortDateText(long long sinceEpoch)
 {
     const DatePattern& pattern = ShortDatePattern();
-    if (pattern.numeric)
-        if (auto text = NumericDate(sinceEpoch, *pattern.numeric))
-            return std::move(*text);
-    return kEpoch.addDays(sinceEpoch).toString(pattern.forQt).toStdString();
+    std::string text;
+    if (!pattern.numeric || !WriteNumericDate(sinceEpoch, *pattern.numeric, text))
+        text = kEpoch.addDays(sinceEpoch).toString(pattern.forQt).toStdString();
+    return text;
 }
 
 std::string LongTimeText(const QTime& time)
