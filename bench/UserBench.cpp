@@ -1,6 +1,6 @@
 // A user with 10,000 results: the main window's status, the sit-up window's refresh and the
-// history window's show, each against the raw cost of the statements it sends; the filling of
-// the history's grid also against a bare Qt table filled with the same strings.
+// history window's show, each against the raw cost of the statements it sends; the grid filled
+// cell by cell with the history's texts also against a bare Qt table filled with the same strings.
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ constexpr int kResults = 10000;
 
 using Texts = std::vector<std::pair<std::string, std::string>>;
 
-// The history's rows below the header, as the window writes them on its show.
+// The history's rows below the header, as the window shows them.
 Texts HistoryTexts()
 {
     Test1History->FormShow(nullptr);
@@ -37,8 +37,9 @@ Texts HistoryTexts()
     return rows;
 }
 
-// The history's grid filled with the texts the way the window fills it on every show: the
-// header, then row by row each row's cells and one row more, and the last, empty row dropped.
+// The history's grid filled with the texts cell by cell, as a window fills a grid of its own
+// texts: the header, then row by row each row's cells and one row more, and the last, empty row
+// dropped.
 void FillAsTheHistoryDoes(TStringGrid& grid, const Texts& rows)
 {
     grid.SetCells(0, 0, "Дата");

@@ -45,18 +45,20 @@ void TTest1History::FormShow(QObject*)
     query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + Main->UserID +
                   " ORDER BY Dt DESC");
     query->First();
-    HistoryList->SetRowCount(2);
-    shown_.clear();
+    std::vector<TStoredResult> results;
     while (!query->Eof()) {
-        const int row = HistoryList->RowCount() - 1;
-        const TDateTime dt = query->FieldAsDateTime("Dt");
-        HistoryList->SetCells(0, row, DateTimeToStr(dt));
-        const int result = query->FieldAsInteger("Result");
-        HistoryList->SetCells(1, row, IntToStr(result) + "%");
-        shown_.emplace_back(1, Main->UserID, dt, result, "");
-        HistoryList->SetRowCount(HistoryList->RowCount() + 1);
+        results.push_back({1, Main->UserID, query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result"), ""});
         query->Next();
     }
-    HistoryList->SetRowCount(HistoryList->RowCount() - 1);
     query->CloseQuery();
+    // Row r shows the rth result; its texts are made when the grid draws the row or is asked for
+    // them, so that a long history costs only the rows that are seen.
+    shown_ = std::move(results);
+    HistoryList->SetRowTexts(static_cast<int>(shown_.size()), [this](int column, int row) { return RowText(column, row); });
+}
+
+std::string TTest1History::RowText(int column, int row) const
+{
+    const TStoredResult& result = shown_.at(row - 1);
+    return column == 0 ? DateTimeToStr(result.Day) : IntToStr(result.Score) + "%";
 }

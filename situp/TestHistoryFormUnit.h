@@ -2,6 +2,7 @@
 // The history window: every sit-up result of the current user, newest first. A wrong result is
 // removed or handed to another person from the list's context menu, or removed with Delete.
 
+#include <string>
 #include <vector>
 
 #include "battery/ResultChanges.h"
@@ -19,6 +20,10 @@ public:
     void FormShow(QObject* Sender);
 
 private:
+    // The text of column `column` of body row `row`: the result's date (and time of day, when it
+    // has one) or its score with "%".
+    std::string RowText(int column, int row) const;
+
     // The result each body row shows, row 1 first.
     std::vector<TStoredResult> shown_;
 };

@@ -335,6 +335,27 @@ TEST_F(SitUpTest, TheHistoryHeaderStaysAHeaderAfterAnEmptyShow)
     });
 }
 
+// A history that cannot be read is told in the standard error box, and the window stays open
+// with the header over the rows its last show read.
+TEST_F(SitUpTest, AHistoryThatCannotBeReadKeepsTheRowsOfItsLastShow)
+{
+    InSitUpWindow([](TSitUp& sitUp) { TakeTest(sitUp, "31"); });
+    Driver().Expect<TTest1History>([](TTest1History& history) { CloseByTitleBar(&history); });
+    Test1History->ShowModal();
+    ExecuteSql(Database(), "ALTER TABLE TestResults RENAME TO Results");
+    Messages().Take();
+    Driver().Expect<TTest1History>([this](TTest1History& history) {
+        EXPECT_THAT(Messages().Take(), ElementsAre(::testing::Field(&ShownMessage::Kind, vcl::MessageKind::Error)));
+        TStringGrid* grid = history.HistoryList;
+        EXPECT_EQ(grid->RowCount(), 2);
+        EXPECT_EQ(grid->Cells(0, 0), "Дата");
+        EXPECT_EQ(grid->Cells(0, 1), "05.03.2006");
+        EXPECT_EQ(grid->Cells(1, 1), "59%");
+        CloseByTitleBar(&history);
+    });
+    Test1History->ShowModal();
+}
+
 TEST_F(SitUpTest, TheHistoryHasNoLimitAndScrolls)
 {
     // 500 days of results, newest on 5 March 2006 (-20 %), oldest 499 days before (29 %).
