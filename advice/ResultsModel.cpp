@@ -23,18 +23,32 @@ std::string ResultsStatement(long long person, bool furtherTests)
                         : "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + id + " ORDER BY Dt";
 }
 
+// The rows of the results' statement, each in its test's history: each field looked up once, not
+// once a row.
+void ReadRows(TSQLQuery& query, bool furtherTests, std::vector<TTestResults>& tests)
+{
+    const TField& testId = query.Field("TestID");
+    const TField& day = query.Field("Dt");
+    const TField& score = query.Field("Result");
+    const TField* value = furtherTests ? &query.Field("Value") : nullptr;
+    const TAdvisedTest* test = nullptr;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const int id = testId.AsInteger();
+        if (test == nullptr || test->Id != id)
+            test = AdvisedTest(id);
+        // A row of a test that this version of the program does not know.
+        if (test == nullptr)
+            continue;
+        tests[PlaceOf(id)].History.push_back({day.AsDateTime(), id, score.AsInteger(),
+                                              test->Entry && value ? value->AsFloat() : 0.0});
+    }
+}
+
 // Each test's history, as the results' statement gives it.
 void ReadHistories(TSQLQuery* query, long long person, bool furtherTests, std::vector<TTestResults>& tests)
 {
     query->Select(ResultsStatement(person, furtherTests));
-    for (query->First(); !query->Eof(); query->Next()) {
-        const TAdvisedTest* test = AdvisedTest(query->FieldAsInteger("TestID"));
-        // A row of a test that this version of the program does not know.
-        if (test == nullptr)
-            continue;
-        tests[PlaceOf(test->Id)].History.push_back({query->FieldAsDateTime("Dt"), test->Id, query->FieldAsInteger("Result"),
-                                                    test->Entry ? query->FieldAsFloat("Value") : 0.0});
-    }
+    ReadRows(*query, furtherTests, tests);
     query->CloseQuery();
 }
 

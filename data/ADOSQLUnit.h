@@ -45,6 +45,7 @@ public:
     bool FieldAsBoolean(const std::string& name) override;
     TDateTime FieldAsDateTime(const std::string& name) override;
     double FieldAsFloat(const std::string& name) override;
+    TField& Field(const std::string& name) override;
     int FieldCount() override;
     void CloseQuery() override;
     int ExecuteInTransaction(const std::vector<std::string>& statements) override;
@@ -89,7 +90,6 @@ private:
     Result InTransaction(Step step, Result failed);
     // The current query; raises EDatabaseError when Connect never made one.
     TADOQuery& Query();
-    TField& Field(const std::string& name);
 
     TADOQuery* CurrentQuery = nullptr;
     TADOConnection* DBConnection = nullptr;

@@ -65,6 +65,10 @@ public:
     virtual bool FieldAsBoolean(const std::string& name) = 0;
     virtual TDateTime FieldAsDateTime(const std::string& name) = 0;
     virtual double FieldAsFloat(const std::string& name) = 0;
+    // The field of the open result named `name`, which reads whichever row the result is at: a
+    // walk over many rows looks each field up once. Raises as the FieldAs… do for a name the
+    // result lacks; valid until the result is closed.
+    virtual TField& Field(const std::string& name) = 0;
     virtual int FieldCount() = 0;
     virtual void CloseQuery() = 0;
     // Runs the statements in order in one transaction: all of them take effect, or none when

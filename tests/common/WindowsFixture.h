@@ -52,6 +52,7 @@ public:
     bool FieldAsBoolean(const std::string& name) override { return inner_->FieldAsBoolean(name); }
     TDateTime FieldAsDateTime(const std::string& name) override { return inner_->FieldAsDateTime(name); }
     double FieldAsFloat(const std::string& name) override { return inner_->FieldAsFloat(name); }
+    TField& Field(const std::string& name) override { return inner_->Field(name); }
     int FieldCount() override { return inner_->FieldCount(); }
     void CloseQuery() override { inner_->CloseQuery(); }
     bool ExecuteRowsInTransaction(const std::vector<TBoundStatement>& statements,
