@@ -32,7 +32,13 @@ TTest1History::TTest1History()
     HistoryList->SetDefaultRowHeight(14);
     HistoryList->SetColor(clPaleCyan);
     vcl::SetAccessibleName(HistoryList, "История результатов");
-    OfferResultChanges(*HistoryList, [this](int row) { return shown_.at(row - 1); }, [this] { FormShow(this); });
+    OfferResultChanges(
+        *HistoryList,
+        [this](int row) {
+            const ShownResult& result = shown_.at(row - 1);
+            return TStoredResult{1, userId_, result.Day, result.Score, ""};
+        },
+        [this] { FormShow(this); });
 
     OnShow = vcl::Bind(this, &TTest1History::FormShow);
 }
@@ -45,20 +51,21 @@ void TTest1History::FormShow(QObject*)
     query->Select("SELECT Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + Main->UserID +
                   " ORDER BY Dt DESC");
     query->First();
-    std::vector<TStoredResult> results;
+    std::vector<ShownResult> results;
     while (!query->Eof()) {
-        results.push_back({1, Main->UserID, query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result"), ""});
+        results.push_back({query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result")});
         query->Next();
     }
     query->CloseQuery();
     // Row r shows the rth result; its texts are made when the grid draws the row or is asked for
     // them, so that a long history costs only the rows that are seen.
     shown_ = std::move(results);
+    userId_ = Main->UserID;
     HistoryList->SetRowTexts(static_cast<int>(shown_.size()), [this](int column, int row) { return RowText(column, row); });
 }
 
 std::string TTest1History::RowText(int column, int row) const
 {
-    const TStoredResult& result = shown_.at(row - 1);
+    const ShownResult& result = shown_.at(row - 1);
     return column == 0 ? DateTimeToStr(result.Day) : IntToStr(result.Score) + "%";
 }

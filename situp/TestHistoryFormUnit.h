@@ -24,8 +24,14 @@ private:
     // has one) or its score with "%".
     std::string RowText(int column, int row) const;
 
-    // The result each body row shows, row 1 first.
-    std::vector<TStoredResult> shown_;
+    struct ShownResult {
+        TDateTime Day;
+        int Score;
+    };
+
+    // The result each body row shows, row 1 first, and whose results they are.
+    std::vector<ShownResult> shown_;
+    std::string userId_;
 };
 
 extern TTest1History* Test1History;
