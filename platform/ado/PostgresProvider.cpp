@@ -227,10 +227,11 @@ std::string_view StoredDateText(const char* text, int length)
 // that gave the result.
 void ReadValue(const ClientLibrary& pq, const PGresult* result, int row, int column, Oid type, TFieldValue& value)
 {
-    if (pq.PQgetisnull(result, row, column))
+    // Only an empty value may be a null one: most values are told without asking.
+    const int length = pq.PQgetlength(result, row, column);
+    if (length == 0 && pq.PQgetisnull(result, row, column))
         return;
     const char* text = pq.PQgetvalue(result, row, column);
-    const int length = pq.PQgetlength(result, row, column);
     switch (type) {
     case kBool:
         value.kind = TFieldValue::Kind::Integer;
