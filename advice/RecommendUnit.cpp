@@ -356,7 +356,15 @@ void TRecommendations::SpeedButton_SaveClick(QObject*)
     dialog.FileName = HistoryFileName(Model.Person.Name, Now());
     if (!dialog.Execute())
         return;
-    if (!WriteFileSafely(dialog.FileName, HistoryCsv(Model.Results)))
+    // The measurements of every result, which the window's own results leave out, read as they
+    // are stored now.
+    const std::optional<std::vector<TResultRecord>> results =
+        ReadEveryResult(*Main->Query, Main->FurtherTestsUnavailable.empty(), Model.Person);
+    if (!results) {
+        Main->TellFailure("Не удалось прочитать результаты, и история не сохранена. Попробуйте ещё раз.");
+        return;
+    }
+    if (!WriteFileSafely(dialog.FileName, HistoryCsv(*results)))
         ShowMessage("Не удалось сохранить историю в файл \"" + dialog.FileName +
                     "\".\nПроверьте, что папка существует и в неё можно записывать, и "
                     "попробуйте ещё раз.");

@@ -1,11 +1,19 @@
 #include "advice/ResultsModel.h"
 
 #include "app/MainUnit.h"
+#include "battery/TestTable.h"
 #include "platform/rtl/SysUtils.h"
 
 #include <algorithm>
 
 namespace {
+
+int YearOf(TDateTime day)
+{
+    unsigned short year = 0, month = 0, date = 0;
+    DecodeDate(day, year, month, date);
+    return year;
+}
 
 // Its place in AdvisedTests(), for an id that is one of them.
 std::size_t PlaceOf(int testId)
@@ -15,22 +23,25 @@ std::size_t PlaceOf(int testId)
 
 // Every result of the person, each test's oldest first: the order of the index of (UserID, TestID,
 // Dt), which the database reads them in without sorting them. A database the further tests cannot
-// use has no Value column.
-std::string ResultsStatement(long long person, bool furtherTests)
+// use has no Value column; where it has one, the measurements are read only when asked for: a
+// server spends a quarter of the statement writing them out, and a view shows only the latest.
+std::string ResultsStatement(long long person, bool furtherTests, bool withValues)
 {
     const std::string id = std::to_string(person);
-    return furtherTests ? "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=" + id + " ORDER BY TestID, Dt"
-                        : "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + id + " ORDER BY Dt";
+    if (!furtherTests)
+        return "SELECT TestID, Result, Dt FROM TestResults WHERE TestID=1 AND UserID=" + id + " ORDER BY Dt";
+    return std::string("SELECT TestID, Result, ") + (withValues ? "Value, " : "") +
+           "Dt FROM TestResults WHERE UserID=" + id + " ORDER BY TestID, Dt";
 }
 
 // The rows of the results' statement, each in its test's history: each field looked up once, not
-// once a row.
-void ReadRows(TSQLQuery& query, bool furtherTests, std::vector<TTestResults>& tests)
+// once a row. Without `withValues`, every Value is 0.
+void ReadRows(TSQLQuery& query, bool withValues, std::vector<TTestResults>& tests)
 {
     const TField& testId = query.Field("TestID");
     const TField& day = query.Field("Dt");
     const TField& score = query.Field("Result");
-    const TField* value = furtherTests ? &query.Field("Value") : nullptr;
+    const TField* value = withValues ? &query.Field("Value") : nullptr;
     const TAdvisedTest* test = nullptr;
     for (query.First(); !query.Eof(); query.Next()) {
         const int id = testId.AsInteger();
@@ -44,12 +55,77 @@ void ReadRows(TSQLQuery& query, bool furtherTests, std::vector<TTestResults>& te
     }
 }
 
-// Each test's history, as the results' statement gives it.
-void ReadHistories(TSQLQuery* query, long long person, bool furtherTests, std::vector<TTestResults>& tests)
+// Each test's history, as the results' statement gives it; false when it could not be read.
+bool ReadHistories(TSQLQuery& query, long long person, bool furtherTests, bool measurements,
+                   std::vector<TTestResults>& tests)
 {
-    query->Select(ResultsStatement(person, furtherTests));
-    ReadRows(*query, furtherTests, tests);
-    query->CloseQuery();
+    const bool withValues = furtherTests && measurements;
+    const bool read = query.Select(ResultsStatement(person, furtherTests, withValues));
+    if (read)
+        ReadRows(query, withValues, tests);
+    query.CloseQuery();
+    return read;
+}
+
+// The tests whose results carry a measurement, where the database holds them.
+std::vector<TTestResults*> MeasuredTests(std::vector<TTestResults>& tests)
+{
+    std::vector<TTestResults*> measured;
+    for (TTestResults& test : tests)
+        if (test.Held && test.Test->Entry)
+            measured.push_back(&test);
+    return measured;
+}
+
+// The latest result of each of the tests, with its measurement, in one statement.
+std::string LatestMeasurementsStatement(long long person, const std::vector<TTestResults*>& tests)
+{
+    std::string sql;
+    for (const TTestResults* test : tests)
+        sql += (sql.empty() ? "" : " UNION ALL ") +
+               LatestResultStatement(FurtherTest(test->Test->Id), std::to_string(person), "TestID, Result, Value, Dt");
+    return sql;
+}
+
+// The history ends with `latest`: a result another seat changed, added or removed since the
+// history was read is taken as this later read gives it.
+void EndWith(std::vector<TResultRecord>& history, const TResultRecord& latest)
+{
+    while (!history.empty() && history.back().Dt >= latest.Dt)
+        history.pop_back();
+    history.push_back(latest);
+}
+
+// Each measured test's latest result read again with its measurement, after the histories; a test
+// with no latest result has had its results removed since. False when it could not be read.
+bool ReadLatestMeasurements(TSQLQuery& query, long long person, std::vector<TTestResults>& tests)
+{
+    const std::vector<TTestResults*> measured = MeasuredTests(tests);
+    if (measured.empty())
+        return true;
+    const bool read = query.Select(LatestMeasurementsStatement(person, measured));
+    std::vector<TTestResults*> unseen = measured;
+    for (; read && !query.Eof(); query.Next()) {
+        const int id = query.FieldAsInteger("TestID");
+        TTestResults& test = tests[PlaceOf(id)];
+        EndWith(test.History, {query.FieldAsDateTime("Dt"), id, query.FieldAsInteger("Result"),
+                               query.FieldAsFloat("Value")});
+        std::erase(unseen, &test);
+    }
+    query.CloseQuery();
+    if (read)
+        for (TTestResults* test : unseen)
+            test->History.clear();
+    return read;
+}
+
+// A model whose tests are all there, each without results.
+TResultsModel EmptyModel(const TPerson& person, bool furtherTests)
+{
+    TResultsModel model{person, YearOf(person.Today) - person.Year, {}, {}};
+    for (const TAdvisedTest& test : AdvisedTests())
+        model.Tests.push_back({&test, test.Entry == std::nullopt || furtherTests, std::nullopt, {}});
+    return model;
 }
 
 bool EarlierOrFirstTest(const TResultRecord& one, const TResultRecord& other)
@@ -85,13 +161,6 @@ void ReadNorms(TSQLQuery* query, std::vector<TTestResults>& tests, int age, int 
         tests[PlaceOf(query->FieldAsInteger("TestID"))].Norms =
             TNorms{query->FieldAsFloat("Good"), query->FieldAsFloat("Bad")};
     query->CloseQuery();
-}
-
-int YearOf(TDateTime day)
-{
-    unsigned short year = 0, month = 0, date = 0;
-    DecodeDate(day, year, month, date);
-    return year;
 }
 
 }  // namespace
@@ -132,13 +201,22 @@ std::vector<const TTestResults*> TResultsModel::HeldTests() const
 
 TResultsModel ReadResultsModel(TSQLQuery& query, bool furtherTests, const TPerson& person)
 {
-    TResultsModel model{person, YearOf(person.Today) - person.Year, {}, {}};
-    for (const TAdvisedTest& test : AdvisedTests())
-        model.Tests.push_back({&test, test.Entry == std::nullopt || furtherTests, std::nullopt, {}});
-    ReadHistories(&query, person.Id, furtherTests, model.Tests);
+    TResultsModel model = EmptyModel(person, furtherTests);
+    // A read that fails leaves the person without results, as a failed first read does.
+    if (!ReadHistories(query, person.Id, furtherTests, false, model.Tests) ||
+        !ReadLatestMeasurements(query, person.Id, model.Tests))
+        model = EmptyModel(person, furtherTests);
     model.Results = MergedByMoment(model.Tests);
     ReadNorms(&query, model.Tests, model.Age, person.Sex);
     return model;
+}
+
+std::optional<std::vector<TResultRecord>> ReadEveryResult(TSQLQuery& query, bool furtherTests, const TPerson& person)
+{
+    TResultsModel model = EmptyModel(person, furtherTests);
+    if (!ReadHistories(query, person.Id, furtherTests, true, model.Tests))
+        return std::nullopt;
+    return MergedByMoment(model.Tests);
 }
 
 TResultsModel ReadChosenResults()

@@ -1,8 +1,9 @@
 #pragma once
 // One person's results as every view of them reads them: for each test its whole history, the
 // latest result with the band's advice, the change since the result before it, and the norms of
-// the person's age and sex. Read from the database in two statements when it is made, and never
-// afterwards: a view that shows the results again makes a new one.
+// the person's age and sex. Read from the database when it is made (the scores, the latest
+// results with their measurements, the norms), and never afterwards: a view that shows the
+// results again makes a new one.
 
 #include <optional>
 #include <string>
@@ -28,7 +29,9 @@ struct TTestResults {
     // the database cannot use them.
     bool Held;
     std::optional<TNorms> Norms;   // none for the person's age
-    std::vector<TResultRecord> History;  // oldest first
+    // Oldest first. Only the latest result carries its measurement (Value); every other one's is
+    // 0, since no view shows them (ReadEveryResult reads them all).
+    std::vector<TResultRecord> History;
 
     const TResultRecord* Latest() const;
     // The latest score less the one before it, in points; none before a second result.
@@ -40,7 +43,7 @@ struct TTestResults {
 struct TResultsModel {
     TPerson Person;
     int Age;  // in the year of Today
-    // Every result of every test, oldest first (a day's by test).
+    // Every result of every test, oldest first (a day's by test); measurements as in History.
     std::vector<TResultRecord> Results;
     // By the test's place in AdvisedTests().
     std::vector<TTestResults> Tests;
@@ -61,6 +64,10 @@ TResultsModel ReadChosenResults();
 
 // The person the main window has chosen, as of now.
 TPerson ChosenPerson();
+
+// Every result of the person with its measurement, oldest first (a moment's by test), as the
+// history file keeps them; none when they could not be read.
+std::optional<std::vector<TResultRecord>> ReadEveryResult(TSQLQuery& query, bool furtherTests, const TPerson& person);
 
 // The statement that reads the norms of the tests at one age and sex: TestID, Good, Bad.
 std::string NormsStatement(const std::vector<const TAdvisedTest*>& tests, int age, int sex);

@@ -1,7 +1,8 @@
 // A user with 10,000 results of each of the five tests: the main window's refresh of all five
-// rows against its statements sent through the engine, every test's history window against its
-// statement read through the engine, and the test windows and the recommendations shown. The
-// bare statements of the histories are measured too, for the record. Then the changes a person
+// rows against its statements sent through the engine, every test's history window against a
+// bare dialog of the same rows (and, for the record, against its statement read through the
+// engine), and the test windows and the recommendations shown. The bare statements of the
+// histories are measured too, for the record. Then the changes a person
 // makes to the records: a result removed from each history, and every window that shows it
 // refreshed; and another person's history of 50,000 results imported. bench_family has the
 // database in the installation's file; bench_family_server on a server of its own, over its Unix
@@ -138,14 +139,17 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at, const bench::RawR
         return bench::Ratio(at.label + figure, at.key + name, at.key + floor, most);
     };
     // A history against a bare dialog of its statement's rows (with the window's headings, in the
-    // statement's order).
+    // statement's order), with its ratio to the statement read through the engine beside it. That
+    // ratio counts the cost of showing any dialog against the window (the bare dialog itself is
+    // 1.7 to 2 times the read), so it is kept for the record and decides nothing.
     const auto againstBareDialog = [&](const std::string& label, const std::string& key, const std::string& statement,
                                        const QStringList& headings) {
         bench::BareHistory* floor =
             floors.histories.emplace_back(std::make_unique<bench::BareHistory>(read, statement, headings)).get();
         Measure(at, key + "HistoryBareDialog", [floor] { floor->Show(); });
-        return ratio(label + " history show vs a bare dialog of its rows", key + "HistoryShow",
-                     key + "HistoryBareDialog", 1.3);
+        return bench::WithFloorBeside(ratio(label + " history show vs a bare dialog of its rows", key + "HistoryShow",
+                                            key + "HistoryBareDialog", 1.3),
+                                      at.key + key + "HistoryRead");
     };
     floors.chart = std::make_unique<bench::BareChart>(read, kChartStatement, Recommendations->Chart->size());
     Measure(at, "RecommendationsBareChart", [chart = floors.chart.get()] { chart->Show(); });
@@ -164,7 +168,6 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at, const bench::RawR
         ratio("Main window refresh vs its statements", "MainRefresh", "MainStatements"),
         time("Sit-up window show, and the main refresh on leaving", "SitUpWindowShow"),
         time("Sit-up history show, 10,000 results", "SitUpHistoryShow"),
-        ratio("Sit-up history show vs its statement read", "SitUpHistoryShow", "SitUpHistoryRead"),
         againstBareDialog("Sit-up", "SitUp", bench::kResultsStatement, {"Результат", "Дата"}),
         bench::WithFloorBeside(bench::TimeLimit(at.label + "Recommendations show, five tests of 10,000 results",
                                                 at.key + "RecommendationsShow", 50),
@@ -180,7 +183,6 @@ std::vector<bench::Goal> MeasureTheWindows(const Location& at, const bench::RawR
                 [&test] { ReadThroughTheEngine(HistoryStatement(test, bench::kUserId), true); });
         goals.push_back(time(key + " window show, and the main refresh on leaving", key + "WindowShow"));
         goals.push_back(time(key + " history show, 10,000 results", key + "HistoryShow"));
-        goals.push_back(ratio(key + " history show vs its statement read", key + "HistoryShow", key + "HistoryRead"));
         goals.push_back(againstBareDialog(key, key, HistoryStatement(test, bench::kUserId),
                                           {"Результат", QString::fromStdString(test.ValueHeading), "Дата"}));
     }

@@ -140,17 +140,20 @@ std::optional<Verdict> Judge(const Goal& goal, const Collector& collector, std::
         if (!missing.empty())
             return std::nullopt;
     }
-    if (floor != nullptr) {
-        const double ratio = subject->ms / floor->ms;
-        return Verdict{Format("%.2fx", ratio), Time(goal.subject, *subject) + " / " + Time(goal.floor, *floor),
-                       ratio <= goal.most};
-    }
-    if (goal.counter.empty()) {
-        std::string source = Time(goal.subject, *subject);
+    const auto withBeside = [&](std::string source) {
         if (beside != nullptr)
             source += "; " + Format("%.2fx ", subject->ms / beside->ms) + Time(goal.beside, *beside);
-        return Verdict{Format("%.2f ms", subject->ms), source, subject->ms < goal.most};
+        return source;
+    };
+    if (floor != nullptr) {
+        const double ratio = subject->ms / floor->ms;
+        return Verdict{Format("%.2fx", ratio),
+                       withBeside(Time(goal.subject, *subject) + " / " + Time(goal.floor, *floor)),
+                       ratio <= goal.most};
     }
+    if (goal.counter.empty())
+        return Verdict{Format("%.2f ms", subject->ms), withBeside(Time(goal.subject, *subject)),
+                       subject->ms < goal.most};
     const auto counter = subject->counters.find(goal.counter);
     if (counter == subject->counters.end()) {
         missing = goal.subject + " reported no " + goal.counter;

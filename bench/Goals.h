@@ -20,14 +20,14 @@ struct Goal {
     std::string counter;  // for a limit on a counter of the subject (otherwise its time in ms)
     std::string unit;     // the counter's
     double most = 0;      // the ratio or the limit the figure may reach
-    std::string beside;   // a floor printed beside a time limit, for the record; it decides nothing
+    std::string beside;   // a floor printed beside the figure, for the record; it decides nothing
 };
 
 // The subject's median time divided by the floor's: at most `most`.
 Goal Ratio(std::string figure, std::string subject, std::string floor, double most);
 // The subject's median time: under `ms` milliseconds.
 Goal TimeLimit(std::string figure, std::string subject, double ms);
-// The time limit `goal`, with the subject's ratio to `floor` printed beside its figure.
+// `goal`, with the subject's ratio to `floor` printed beside its figure.
 Goal WithFloorBeside(Goal goal, std::string floor);
 // A counter the subject reports: at most `most`, in `unit`.
 Goal CounterLimit(std::string figure, std::string subject, std::string counter, double most, std::string unit);

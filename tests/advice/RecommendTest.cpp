@@ -26,8 +26,21 @@ using ::testing::ElementsAreArray;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const char* const kResultsOfBoris =
-    "SELECT TestID, Result, Value, Dt FROM TestResults WHERE UserID=7 ORDER BY TestID, Dt";
+const char* const kResultsOfBoris = "SELECT TestID, Result, Dt FROM TestResults WHERE UserID=7 ORDER BY TestID, Dt";
+
+// The latest result of each further test, with its measurement.
+std::string LatestOfBoris()
+{
+    std::string sql;
+    for (const int test : {2, 3, 4, 5}) {
+        const std::string rows = "TestID=" + std::to_string(test) + " AND UserID=7";
+        sql += (sql.empty() ? "" : " UNION ALL ") + std::string("SELECT TestID, Result, Value, Dt FROM TestResults WHERE ") +
+               rows + " AND Dt=(SELECT MAX(Dt) FROM TestResults WHERE " + rows + ")";
+    }
+    return sql;
+}
+
+const std::string kLatestOfBoris = LatestOfBoris();
 
 // The norms of the five tests at one age and sex, in one statement.
 std::string NormsStatement(int age, int sex)
@@ -75,7 +88,7 @@ TEST_F(RecommendTest, TheChartShowsEveryScoreOfTheUserOldestFirstBetweenTheZeroA
     AddResult(8, "2006-02-25", 90);
     AddResult(7, "2006-02-10", 70, 2, 30);
     InRecommendations([this](TRecommendations& window) {
-        EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kNormsOfAMan));
+        EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kLatestOfBoris, kNormsOfAMan));
         EXPECT_TRUE(Visible(window.Chart));
         EXPECT_FALSE(Visible(window.Label_Empty));
         QLineSeries* const sitUps = LineOf(window, "Сит-Ап тест");
@@ -407,7 +420,7 @@ TEST_F(RecommendTest, IsMadeWhenFirstAskedForAndReadsEverythingAgainOnEveryShow)
         EXPECT_THAT(AdviceOf(window), HasSubstr("Хороший результат"));
     });
     EXPECT_EQ(Recommendations, first) << "kept for later shows";
-    EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kNormsOfAMan)) << "one statement each, once";
+    EXPECT_THAT(TakeStatements(), ElementsAre(kResultsOfBoris, kLatestOfBoris, kNormsOfAMan)) << "one statement each, once";
 
     ExecuteSql(Database(), "DELETE FROM TestResults");
     InRecommendations([](TRecommendations& window) {
@@ -584,7 +597,7 @@ TEST_P(NormsTest, AreShownInNumbersForTheAgeAndSex)
     Main->UserYear = c.year;
     Main->UserSex = c.sex;
     InRecommendations([this, &c](TRecommendations& window) {
-        EXPECT_EQ(TakeStatements().at(1), NormsStatement(c.age, c.sex));
+        EXPECT_EQ(TakeStatements().at(2), NormsStatement(c.age, c.sex));
         EXPECT_EQ(window.Label_Norms->Caption(), c.norms);
         const std::string advice = AdviceOf(window);
         EXPECT_THAT(advice, HasSubstr(c.meaning));
@@ -636,7 +649,7 @@ TEST_F(RecommendTest, TheAgeIsTheYearsSinceTheYearOfBirthAllYearRound)
     for (const TDateTime now : {EncodeDateTime(2006, 1, 1, 0, 0, 1), EncodeDateTime(2006, 12, 31, 23, 59, 59)}) {
         environment_.SetNow(now);
         InRecommendations([](TRecommendations&) {});
-        EXPECT_EQ(TakeStatements().at(1), kNormsOfAMan);
+        EXPECT_EQ(TakeStatements().at(2), kNormsOfAMan);
     }
 }
 

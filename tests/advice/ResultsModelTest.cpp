@@ -1,10 +1,15 @@
 // One person's results as the views read them: the latest result of each test with its advice and
-// change, the norms of the person's age, the whole history, read in two statements.
+// change, the norms of the person's age, the whole history, read in three statements (the scores,
+// the latest results with their measurements, the norms).
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QString>
+
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "advice/ResultsModel.h"
 #include "app/MainUnit.h"
@@ -22,13 +27,31 @@ protected:
     // Борис, a man born in 1981, on the day given (25 in 2006, whose norms the fixture holds).
     static TPerson Boris(TDateTime today = EncodeDate(2006, 3, 5)) { return {7, "Борис", 1981, 1, today}; }
 
-    // The model, and that it was read in the results' statement and the norms' one.
+    // The model, and that it was read in the scores' statement, the latest results' and the norms'.
     TResultsModel Read(const TPerson& person)
     {
         TResultsModel model = ReadResultsModel(*Main->Query, Main->FurtherTestsUnavailable.empty(), person);
         const std::vector<std::string> statements = TakeStatements();
-        EXPECT_EQ(statements.size(), 2u);
+        EXPECT_EQ(statements.size(), 3u);
         return model;
+    }
+
+    // The results as "test|score|measurement" lines.
+    static std::string Lines(const std::vector<TResultRecord>& records)
+    {
+        std::string lines;
+        for (const TResultRecord& record : records)
+            lines += std::to_string(record.TestId) + "|" + std::to_string(record.Result) + "|" +
+                     QString::number(record.Value).toStdString() + "\n";
+        return lines;
+    }
+    // Each test's history so, oldest first.
+    static std::string Histories(const TResultsModel& model)
+    {
+        std::string lines;
+        for (const TTestResults& test : model.Tests)
+            lines += Lines(test.History);
+        return lines;
     }
 
     static const TTestResults& Of(const TResultsModel& model, int testId)
@@ -148,6 +171,69 @@ TEST_F(ResultsModelTest, TheResultsAreReadWithoutSortingThem)
     EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr("TEMP B-TREE"))) << results;
 }
 
+// Another seat changes the person's results between the read of the scores and that of the latest
+// results: each test's history ends with the latest result as the later read gives it.
+TEST_F(ResultsModelTest, AChangeBetweenTheTwoReadsEndsEachHistoryWithTheLatestResultAsItIsNow)
+{
+    for (const int test : {2, 3, 4, 5}) {
+        AddResult(7, "2006-02-01", 10 * test, test, test);
+        AddResult(7, "2006-03-01", 10 * test + 1, test, test + 0.5);
+    }
+    // Push-ups: the latest result changed; sit-to-stand: a newer one added; forward bend: the latest
+    // removed; Ruffier: every result removed.
+    query_->BeforeSelect = [this, changed = false](const std::string& statement) mutable {
+        if (changed || statement.find("MAX(Dt)") == std::string::npos)
+            return;
+        changed = true;
+        for (const char* change : {"UPDATE TestResults SET Result=29, Value=9 WHERE TestID=2 AND Dt='2006-03-01'",
+                                   "INSERT INTO TestResults (TestID, UserID, Result, Value, Dt) VALUES "
+                                   "(3, 7, 39, 12, '2006-03-04')",
+                                   "DELETE FROM TestResults WHERE TestID=4 AND Dt='2006-03-01'",
+                                   "DELETE FROM TestResults WHERE TestID=5"})
+            ExecuteSql(Database(), change);
+    };
+    const TResultsModel model = Read(Boris());
+    query_->BeforeSelect = nullptr;
+    EXPECT_EQ(Histories(model), "2|20|0\n2|29|9\n"
+                                "3|30|0\n3|31|0\n3|39|12\n"
+                                "4|40|4\n");
+    EXPECT_EQ(model.Results.size(), 6u);
+    EXPECT_EQ(Of(model, 3).Change(), 8);
+    EXPECT_EQ(Of(model, 5).Latest(), nullptr);
+}
+
+// Only the latest result of each test carries its measurement; every one's is read for the history
+// file, in the order of the moments.
+TEST_F(ResultsModelTest, EveryResultIsReadWithItsMeasurementWhenAskedFor)
+{
+    AddResult(7, "2006-02-01", 20, kPushUp, 12);
+    AddResult(7, "2006-03-01", 30, kPushUp, 18);
+    AddResult(7, "2006-02-15", 40);
+    EXPECT_EQ(Histories(Read(Boris())), "1|40|0\n2|20|0\n2|30|18\n");
+    const std::optional<std::vector<TResultRecord>> every = ReadEveryResult(*Main->Query, true, Boris());
+    ASSERT_TRUE(every);
+    EXPECT_EQ(Lines(*every), "2|20|12\n1|40|0\n2|30|18\n");
+}
+
+// A latest results' read that fails leaves the person without results, as a failed read of the
+// scores does, rather than with scores whose measurement is unknown.
+TEST_F(ResultsModelTest, ALatestReadThatFailsLeavesNoResults)
+{
+    AddResult(7, "2006-03-01", 30, kPushUp, 18);
+    AddResult(7, "2006-02-15", 40);
+    query_->BeforeSelect = [this](const std::string& statement) {
+        if (statement.find("MAX(Dt)") != std::string::npos)
+            ExecuteSql(Database(), "ALTER TABLE TestResults RENAME COLUMN Value TO Measured");
+    };
+    const int parked = engine_->ParkedCount();
+    const TResultsModel model = Read(Boris());
+    query_->BeforeSelect = nullptr;
+    EXPECT_TRUE(model.Results.empty());
+    for (const TTestResults& test : model.Tests)
+        EXPECT_TRUE(test.History.empty()) << test.Test->Name;
+    EXPECT_EQ(engine_->ParkedCount(), parked) << "every query it opened is closed";
+}
+
 TEST_F(ResultsModelTest, AnAgeWithoutNormsKeepsTheResultsWithoutBands)
 {
     AddResult(7, "2006-03-01", 60);
@@ -162,7 +248,7 @@ TEST_F(ResultsModelTest, AnAgeWithoutNormsKeepsTheResultsWithoutBands)
     EXPECT_EQ(sitUps.Band(), nullptr);
 }
 
-TEST_F(ResultsModelTest, ManyResultsAreReadWholeInTheSameTwoStatements)
+TEST_F(ResultsModelTest, ManyResultsAreReadWholeInTheSameThreeStatements)
 {
     constexpr int kDays = 10000;
     ExecuteSql(Database(), RowsForDays("TestResults (TestID, UserID, Result, Dt)", QDate(2006, 3, 4), kDays,

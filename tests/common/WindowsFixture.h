@@ -21,6 +21,9 @@ public:
     ~RecordingQuery() override { delete inner_; }
 
     std::vector<std::string> Statements;
+    // Called with each statement before the engine reads it: another seat's change between two
+    // reads of a window.
+    std::function<void(const std::string& statement)> BeforeSelect;
 
     bool Connect(const std::string& path) override { return inner_->Connect(path); }
     void SetSQL(const std::string& text) override { inner_->SetSQL(text); }
@@ -28,6 +31,8 @@ public:
     bool Select(const std::string& text) override
     {
         Statements.push_back(text);
+        if (BeforeSelect)
+            BeforeSelect(text);
         return inner_->Select(text);
     }
     int RecordCount() override { return inner_->RecordCount(); }
