@@ -200,6 +200,11 @@ sqlite3* OpenFile(const std::string& path, int flags, int commandTimeout)
     }
     // Another program may hold the file for a moment; every statement waits that long for it.
     sqlite3_busy_timeout(db, commandTimeout * 1000);
+    // A household's whole file kept in SQLite's own cache between statements: with its default
+    // of 2 MB, a few years of results are read from the system a page a call on every show. The
+    // cache grows only as pages are read, and SQLite drops it when another connection changes
+    // the file. Were the setting refused, the default would only be slower.
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     // Reading the schema is what tells a damaged or foreign file from a database; an empty file
     // opens as an empty database, which no installation ships.
     char* error = nullptr;
