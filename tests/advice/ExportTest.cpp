@@ -243,6 +243,22 @@ TEST_F(ExportTest, ACancelledDialogWritesNothing)
     EXPECT_THAT(Messages().Take(), IsEmpty());
 }
 
+// The results are read with their measurements when they are saved; a read that fails then is
+// told, and no file is written.
+TEST_F(ExportTest, AReadThatFailsOnSavingIsToldAndWritesNothing)
+{
+    AddHistory();
+    query_->BeforeSelect = [this](const std::string& statement) {
+        if (statement.find("Value, Dt") != std::string::npos && statement.find("MAX(Dt)") == std::string::npos)
+            ExecuteSql(Database(), "ALTER TABLE TestResults RENAME COLUMN Value TO Measured");
+    };
+    Save(Out("history.csv"));
+    query_->BeforeSelect = nullptr;
+    EXPECT_THAT(Messages().Take(),
+                ElementsAre(IsFailure("Не удалось прочитать результаты, и история не сохранена. Попробуйте ещё раз.")));
+    EXPECT_THAT(Entries(Out()), IsEmpty());
+}
+
 TEST_F(ExportTest, WithoutResultsThereIsNothingToSave)
 {
     AddResult(8, "2006-02-25", 90);
