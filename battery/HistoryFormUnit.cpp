@@ -57,15 +57,31 @@ void TTestHistory::FormShow(QObject*)
     HistoryList->SetCells(1, 0, test_->ValueHeading);
     HistoryList->SetCells(2, 0, "Результат");
     TSQLQuery* query = Main->Query;
-    userId_ = Main->UserID;
-    query->Select(HistoryStatement(*test_, userId_));
-    shown_.clear();
-    while (!query->Eof()) {
-        shown_.push_back({query->FieldAsDateTime("Dt"), query->FieldAsInteger("Result"), query->FieldAsFloat("Value")});
-        query->Next();
-    }
+    const bool read = query->Select(HistoryStatement(*test_, Main->UserID));
+    std::vector<TShownResult> results;
+    if (read)
+        results = ReadResults(*query);
     query->CloseQuery();
+    // A history that cannot be read keeps the rows of its last show.
+    if (!read) {
+        Main->TellFailure("Не удалось прочитать историю результатов. Откройте её ещё раз.");
+        return;
+    }
+    shown_ = std::move(results);
+    userId_ = Main->UserID;
     HistoryList->SetRowTexts(static_cast<int>(shown_.size()), [this](int column, int row) { return RowText(column, row); });
+}
+
+std::vector<TTestHistory::TShownResult> TTestHistory::ReadResults(TSQLQuery& query)
+{
+    // Each field looked up once, not once a row.
+    const TField& day = query.Field("Dt");
+    const TField& score = query.Field("Result");
+    const TField& value = query.Field("Value");
+    std::vector<TShownResult> results;
+    for (; !query.Eof(); query.Next())
+        results.push_back({day.AsDateTime(), score.AsInteger(), value.AsFloat()});
+    return results;
 }
 
 std::string TTestHistory::RowText(int column, int row) const

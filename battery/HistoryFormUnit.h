@@ -8,6 +8,7 @@
 
 #include "battery/ResultChanges.h"
 #include "battery/TestTable.h"
+#include "data/SQLQueryUnit.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Forms.h"
 #include "platform/vcl/Grids.h"
@@ -33,6 +34,8 @@ private:
         double Value;
     };
 
+    // The rows of the history's statement, as `query` gives them.
+    static std::vector<TShownResult> ReadResults(TSQLQuery& query);
     std::string RowText(int column, int row) const;
     TStoredResult StoredAt(int row) const;
 

@@ -185,6 +185,28 @@ TEST_F(FamilyTest, TheHistoryOfAnotherTestOrUserIsNotMixedIn)
     });
 }
 
+// The failure is told, and the rows of the last show stay under the header.
+TEST_F(FamilyTest, AHistoryThatCannotBeReadKeepsTheRowsOfItsLastShow)
+{
+    InTestWindow(2, [this](TTestForm& test) {
+        TakeFurtherTest(test, {"28"});
+        Driver().Expect<TTestHistory>([](TTestHistory& history) { CloseByTitleBar(&history); });
+        Click(test.SpeedButton_History);
+        ExecuteSql(Database(), "ALTER TABLE TestResults RENAME TO Results");
+        Messages().Take();
+        Driver().Expect<TTestHistory>([this](TTestHistory& history) {
+            EXPECT_THAT(Messages().Take(),
+                        ElementsAre(IsFailure("Не удалось прочитать историю результатов. Откройте её ещё раз.")));
+            TStringGrid* grid = history.HistoryList;
+            EXPECT_EQ(grid->RowCount(), 2);
+            EXPECT_EQ(grid->Cells(0, 1), "05.03.2006");
+            EXPECT_EQ(grid->Cells(1, 1), "28\u00A0раз");
+            CloseByTitleBar(&history);
+        });
+        Click(test.SpeedButton_History);
+    });
+}
+
 TEST_F(FamilyTest, AHistoryHasNoLimitAndScrolls)
 {
     // 500 days of the Ruffier index, newest on 5 March 2006.
