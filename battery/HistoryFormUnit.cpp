@@ -62,12 +62,21 @@ void TTestHistory::FormShow(QObject*)
     if (read)
         results = ReadResults(*query);
     query->CloseQuery();
-    // A history that cannot be read keeps the rows of its last show.
     if (!read) {
+        // A history that cannot be read keeps the rows of its last show, unless they are another
+        // test's or person's, which would then stand under this one's title.
+        if (shownTest_ != test_ || userId_ != Main->UserID)
+            ShowRows({});
         Main->TellFailure("Не удалось прочитать историю результатов. Откройте её ещё раз.");
         return;
     }
+    ShowRows(std::move(results));
+}
+
+void TTestHistory::ShowRows(std::vector<TShownResult> results)
+{
     shown_ = std::move(results);
+    shownTest_ = test_;
     userId_ = Main->UserID;
     HistoryList->SetRowTexts(static_cast<int>(shown_.size()), [this](int column, int row) { return RowText(column, row); });
 }

@@ -36,11 +36,14 @@ private:
 
     // The rows of the history's statement, as `query` gives them.
     static std::vector<TShownResult> ReadResults(TSQLQuery& query);
+    // The body becomes `results`, of the test and person the window is shown for.
+    void ShowRows(std::vector<TShownResult> results);
     std::string RowText(int column, int row) const;
     TStoredResult StoredAt(int row) const;
 
     const TTestInfo* test_ = nullptr;
-    // Whose results are shown.
+    // Which test's and whose results are shown.
+    const TTestInfo* shownTest_ = nullptr;
     std::string userId_;
     // The result each body row shows, row 1 first.
     std::vector<TShownResult> shown_;

@@ -185,7 +185,8 @@ TEST_F(FamilyTest, TheHistoryOfAnotherTestOrUserIsNotMixedIn)
     });
 }
 
-// The failure is told, and the rows of the last show stay under the header.
+// The failure is told, and the rows of the last show stay under the header; those of another test
+// do not.
 TEST_F(FamilyTest, AHistoryThatCannotBeReadKeepsTheRowsOfItsLastShow)
 {
     InTestWindow(2, [this](TTestForm& test) {
@@ -204,6 +205,14 @@ TEST_F(FamilyTest, AHistoryThatCannotBeReadKeepsTheRowsOfItsLastShow)
             CloseByTitleBar(&history);
         });
         Click(test.SpeedButton_History);
+        Driver().Expect<TTestHistory>([this](TTestHistory& history) {
+            EXPECT_THAT(Messages().Take(),
+                        ElementsAre(IsFailure("Не удалось прочитать историю результатов. Откройте её ещё раз.")));
+            EXPECT_EQ(history.Caption(), "История: Вставание со стула");
+            EXPECT_EQ(history.HistoryList->RowCount(), 1) << "no push-up under the sit-to-stand title";
+            CloseByTitleBar(&history);
+        });
+        TestHistory->ShowTest(FurtherTest(3));
     });
 }
 
