@@ -10,8 +10,8 @@ namespace ado {
 // Every function of the client library the server provider calls.
 #define TAVEX_CLIENT_LIBRARY_FUNCTIONS(F)                                                                              \
     F(PQclear) F(PQcmdStatus) F(PQcmdTuples) F(PQconnectdbParams) F(PQconnectionNeedsPassword) F(PQconninfoFree)       \
-    F(PQconninfoParse) F(PQconsumeInput) F(PQerrorMessage) F(PQfinish) F(PQfname) F(PQfreemem) F(PQftype)              \
-    F(PQgetResult) F(PQgetisnull) F(PQgetlength) F(PQgetvalue) F(PQisBusy) F(PQnfields) F(PQntuples)                   \
+    F(PQconninfoParse) F(PQconsumeInput) F(PQerrorMessage) F(PQfformat) F(PQfinish) F(PQfname) F(PQfreemem)            \
+    F(PQftype) F(PQgetResult) F(PQgetisnull) F(PQgetlength) F(PQgetvalue) F(PQisBusy) F(PQnfields) F(PQntuples)        \
     F(PQresultErrorField) F(PQresultErrorMessage) F(PQresultStatus) F(PQsendDescribePrepared) F(PQsendPrepare)         \
     F(PQsendQuery) F(PQsendQueryParams) F(PQsendQueryPrepared) F(PQsetNoticeProcessor) F(PQsocket) F(PQstatus)         \
     F(PQtransactionStatus) F(PQunescapeBytea)

@@ -13,6 +13,7 @@
 
 #include "platform/ado/ClientLibrary.h"
 #include "platform/ado/PostgresDialect.h"
+#include "platform/ado/PostgresValues.h"
 
 namespace ado {
 namespace {
@@ -34,18 +35,6 @@ constexpr int kSchemaLockSeconds = 60;
 
 // Where the server keeps the schema version (SQLite keeps it in the file's header).
 constexpr const char* kVersionTable = "tavex_schema";
-
-// Type numbers of the server's built-in types.
-enum TypeOid : Oid {
-    kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kOid = 26, kFloat4 = 700,
-    kFloat8 = 701, kDate = 1082, kTime = 1083, kTimestamp = 1114, kTimestampTz = 1184,
-    kTimeTz = 1266, kNumeric = 1700,
-};
-
-bool IsDateType(Oid type)
-{
-    return type == kDate || type == kTime || type == kTimestamp || type == kTimestampTz || type == kTimeTz;
-}
 
 struct ResultDeleter {
     void operator()(PGresult* result) const { Pq().PQclear(result); }
@@ -205,71 +194,6 @@ std::string NameOf(const PQconninfoOption* options)
     return host + "/" + database;
 }
 
-// Reads a number the server wrote in text.
-template <class Number>
-Number ServerNumber(const char* text, int length)
-{
-    Number value{};
-    std::from_chars(text, text + length, value);
-    return value;
-}
-
-// A day as the databases keep one, "YYYY-MM-DD", with the time only when there is one.
-std::string_view StoredDateText(const char* text, int length)
-{
-    std::string_view value(text, static_cast<std::size_t>(length));
-    if (value.size() == 19 && value.ends_with(" 00:00:00"))
-        value.remove_suffix(9);
-    return value;
-}
-
-// Reads one value of the result into `value`, which holds none yet; `pq` is the client library
-// that gave the result.
-void ReadValue(const ClientLibrary& pq, const PGresult* result, int row, int column, Oid type, TFieldValue& value)
-{
-    // Only an empty value may be a null one: most values are told without asking.
-    const int length = pq.PQgetlength(result, row, column);
-    if (length == 0 && pq.PQgetisnull(result, row, column))
-        return;
-    const char* text = pq.PQgetvalue(result, row, column);
-    switch (type) {
-    case kBool:
-        value.kind = TFieldValue::Kind::Integer;
-        value.integer = text[0] == 't' ? 1 : 0;
-        break;
-    case kInt2:
-    case kInt4:
-    case kInt8:
-    case kOid:
-        value.kind = TFieldValue::Kind::Integer;
-        value.integer = ServerNumber<std::int64_t>(text, length);
-        break;
-    case kFloat4:
-    case kFloat8:
-    case kNumeric:
-        value.kind = TFieldValue::Kind::Real;
-        value.real = ServerNumber<double>(text, length);
-        break;
-    case kBytea: {
-        value.kind = TFieldValue::Kind::Blob;
-        std::size_t size = 0;
-        unsigned char* bytes = pq.PQunescapeBytea(reinterpret_cast<const unsigned char*>(text), &size);
-        value.text.assign(reinterpret_cast<const char*>(bytes), size);
-        pq.PQfreemem(bytes);
-        break;
-    }
-    case kDate:
-    case kTimestamp:
-        value.kind = TFieldValue::Kind::Text;
-        value.text.assign(StoredDateText(text, length));
-        break;
-    default:
-        value.kind = TFieldValue::Kind::Text;
-        value.text.assign(text, static_cast<std::size_t>(length));
-        break;
-    }
-}
-
 // The statement, which must be exactly one, in the server's dialect.
 std::string OneStatement(const std::string& text)
 {
@@ -403,7 +327,7 @@ public:
                                        "pg_catalog.pg_tables WHERE schemaname = current_schema())");
         if (Pq().PQgetvalue(state.get(), 0, 0) == std::string_view("on") && mode_ != cmRead)
             readOnlyReason_ = "сервер принимает только чтение";
-        tables_ = ServerNumber<int>(Pq().PQgetvalue(state.get(), 0, 1), Pq().PQgetlength(state.get(), 0, 1));
+        tables_ = std::atoi(Pq().PQgetvalue(state.get(), 0, 1));
         if (tables_ == 0 && !mayBeEmpty)
             RaiseOpenError(name_, "в базе данных на сервере нет таблиц программы: её готовит scripts/server-init");
     }
@@ -413,8 +337,10 @@ public:
     Result Read(const std::string& text) override
     {
         const std::string statement = Translated([&] { return OneStatement(text); });
-        if (IsSelect(statement))
-            return Converted(RunStatement(statement).get());
+        if (IsSelect(statement)) {
+            const ResultPtr rows = RunSelect(statement);
+            return Translated([&] { return Converted(rows.get()); });
+        }
         if (!PreparedGivesRows(statement))
             return {};
         return Converted(Run([&] { return Pq().PQsendQueryPrepared(conn_, "", 0, nullptr, nullptr, nullptr, 0); }).get());
@@ -671,6 +597,21 @@ private:
         return Run([&] { return Pq().PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 0); });
     }
 
+    // A SELECT's rows in binary, which the server writes and libpq reads faster than text (a day
+    // or a count costs it less than its digits, a measurement far less). A result with a column
+    // whose binary form is not read here is asked for again in text: a SELECT is read only, and the
+    // program's own never select such a type.
+    ResultPtr RunSelect(const std::string& statement)
+    {
+        ResultPtr rows = Run([&] {
+            return Pq().PQsendQueryParams(conn_, statement.c_str(), 0, nullptr, nullptr, nullptr, nullptr, 1);
+        });
+        for (int c = 0; c < Pq().PQnfields(rows.get()); ++c)
+            if (!postgres::ReadsInBinary(Pq().PQftype(rows.get(), c)))
+                return RunStatement(statement);
+        return rows;
+    }
+
     // Prepares a statement other than a SELECT as the unnamed one and asks the server, without
     // running it, whether it gives rows.
     bool PreparedGivesRows(const std::string& statement)
@@ -688,10 +629,13 @@ private:
         if (columns == 0)
             return result;
         std::vector<Oid> types(static_cast<std::size_t>(columns));
+        std::vector<bool> binary(types.size());
         result.columns.reserve(types.size());
         for (int c = 0; c < columns; ++c) {
-            types[static_cast<std::size_t>(c)] = pq.PQftype(rows, c);
-            result.columns.push_back({pq.PQfname(rows, c), IsDateType(types[static_cast<std::size_t>(c)])});
+            const auto column = static_cast<std::size_t>(c);
+            types[column] = pq.PQftype(rows, c);
+            binary[column] = pq.PQfformat(rows, c) == 1;
+            result.columns.push_back({pq.PQfname(rows, c), postgres::IsDateType(types[column])});
         }
         result.rows = pq.PQntuples(rows);
         // Every value made once, in its place, and filled there.
@@ -699,7 +643,8 @@ private:
         auto value = result.values.begin();
         for (int r = 0; r < result.rows; ++r)
             for (int c = 0; c < columns; ++c)
-                ReadValue(pq, rows, r, c, types[static_cast<std::size_t>(c)], *value++);
+                postgres::ReadValue(pq, rows, r, c, types[static_cast<std::size_t>(c)], binary[static_cast<std::size_t>(c)],
+                                    *value++);
         return result;
     }
 

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <iomanip>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <utility>
 
 #include "platform/ado/ADODB.h"
@@ -288,6 +291,79 @@ TEST_F(AdoTest, FieldsReadAsTheAskedTypeOrRaise)
             EXPECT_DOUBLE_EQ(field->AsDateTime(), *c.asDateTime);
         else
             EXPECT_THROW(field->AsDateTime(), EDatabaseError);
+    }
+}
+
+// What each accessor of a field gives, or that it raises, as one text.
+std::string Readings(const TField& field)
+{
+    const auto reading = [](const auto& read) -> std::string {
+        try {
+            std::ostringstream text;
+            text << std::setprecision(17) << read();
+            return text.str();
+        } catch (const EDatabaseError&) {
+            return "raises";
+        }
+    };
+    return "string \"" + reading([&] { return field.AsString(); }) + "\", integer " +
+           reading([&] { return field.AsInteger(); }) + ", float " + reading([&] { return field.AsFloat(); }) +
+           ", boolean " + reading([&] { return field.AsBoolean(); }) + ", date " +
+           reading([&] { return field.AsDateTime(); });
+}
+
+// A server writes a plain SELECT's rows in binary and any other statement's in text; each value
+// reads the same either way. The VALUES statement is the text's reading of the same value.
+TEST_F(AdoTest, ServerValuesReadTheSameWrittenInBinaryOrInText)
+{
+    if (!OnServer())
+        GTEST_SKIP() << "about the forms in which a server writes its values";
+    struct Case {
+        const char* expression;
+        std::optional<std::string> shown;  // as AsString shows it; "raises" when it raises
+    };
+    const Case cases[] = {
+        {"CAST(-32768 AS SMALLINT)", "-32768"},
+        {"2147483647", "2147483647"},
+        {"CAST(-9223372036854775808 AS BIGINT)", "-9223372036854775808"},
+        {"CAST(4294967295 AS OID)", "4294967295"},
+        {"TRUE", "1"},
+        {"CAST(1.1 AS REAL)", "1,1"},
+        {"CAST(0.1 AS DOUBLE PRECISION)", "0,1"},
+        {"CAST(-1e-300 AS DOUBLE PRECISION)", "-1e-300"},
+        {"CAST(12345.678 AS NUMERIC)", "12345,678"},
+        {"CAST(-0.000123 AS NUMERIC)", "-0,000123"},
+        {"CAST(0 AS NUMERIC(10, 3))", "0"},
+        {"CAST(123456789012345678901234567890 AS NUMERIC)", "1,2345678901234568e+29"},
+        {"CAST('NaN' AS NUMERIC)", "nan"},
+        {"'Привет'", "Привет"},
+        {"CAST('ab' AS CHAR(4))", "ab  "},
+        {"CAST('Ёлка' AS VARCHAR(8))", "Ёлка"},
+        {"''", ""},
+        {"CAST(NULL AS INTEGER)", ""},
+        {"decode('610063', 'hex')", std::string("a\0c", 3)},
+        {"DATE '2026-12-25'", "25.12.2026"},
+        {"DATE '1600-02-29'", "29.02.1600"},
+        {"TIMESTAMP '2026-12-25 00:00:00'", "25.12.2026"},
+        {"TIMESTAMP '2026-12-25 10:11:12.5'", "25.12.2026 10:11:12"},
+        {"TIMESTAMP '1999-12-31 23:59:59.000001'", "31.12.1999 23:59:59"},
+        {"DATE '0044-03-15 BC'", "raises"},
+        {"CAST('infinity' AS TIMESTAMP)", "raises"},
+        // Types whose binary form the provider does not read come in text for a SELECT too.
+        {"TIMESTAMPTZ '2026-12-25 10:00:00+00'", std::nullopt},
+        {"INTERVAL '1 day'", "1 day"},
+    };
+    for (const auto& [expression, shown] : cases) {
+        SCOPED_TRACE(expression);
+        const std::string binary = Readings(*Open(std::string("SELECT ") + expression + " AS v").FieldByName("v"));
+        const std::string text = Readings(*Open(std::string("VALUES (") + expression + ")").FieldByName("column1"));
+        EXPECT_EQ(binary, text);
+        TADOQuery& read = Open(std::string("SELECT ") + expression + " AS v");
+        if (shown == "raises") {
+            EXPECT_THROW(read.FieldByName("v")->AsString(), EDatabaseError);
+        } else if (shown) {
+            EXPECT_EQ(read.FieldByName("v")->AsString(), *shown);
+        }
     }
 }
 
