@@ -1,5 +1,6 @@
 #include "platform/ado/PostgresValues.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdint>
@@ -143,19 +144,26 @@ double Float4Value(const char* bytes)
 constexpr long long kServerEpochDays = 10957;
 constexpr long long kMicrosecondsPerDay = 86'400'000'000;
 
-// Appends `number` with at least `width` digits.
-void AppendPadded(std::string& text, long long number, int width)
+// Writes `number` with at least `width` digits at `out`; gives where they end.
+char* PutPadded(char* out, unsigned long long number, int width)
 {
-    char digits[24];
-    const auto written = std::to_chars(digits, digits + sizeof digits, number);
-    const auto count = static_cast<int>(written.ptr - digits);
-    text.append(static_cast<std::size_t>(width > count ? width - count : 0), '0');
-    text.append(digits, written.ptr);
+    char digits[20];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number != 0);
+    for (; width > count; --width)
+        *out++ = '0';
+    while (count > 0)
+        *out++ = digits[--count];
+    return out;
 }
 
-// "YYYY-MM-DD" of a day counted from 1970-01-01 in the proleptic Gregorian calendar (H. Hinnant's
-// civil_from_days), with " BC" to follow for a year before the first, as the server writes it.
-std::string DayText(long long days, bool& beforeChrist)
+// Writes "YYYY-MM-DD" of a day counted from 1970-01-01 in the proleptic Gregorian calendar
+// (H. Hinnant's civil_from_days) at `out`, the year before the first as the server writes it,
+// with " BC" to follow; gives where it ends.
+char* PutDay(char* out, long long days, bool& beforeChrist)
 {
     days += 719468;
     const long long era = (days >= 0 ? days : days - 146096) / 146097;
@@ -167,13 +175,22 @@ std::string DayText(long long days, bool& beforeChrist)
     const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
     const long long year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
     beforeChrist = year <= 0;
-    std::string text;
-    AppendPadded(text, beforeChrist ? 1 - year : year, 4);
-    text += '-';
-    AppendPadded(text, month, 2);
-    text += '-';
-    AppendPadded(text, day, 2);
-    return text;
+    out = PutPadded(out, static_cast<unsigned long long>(beforeChrist ? 1 - year : year), 4);
+    *out++ = '-';
+    out = PutPadded(out, month, 2);
+    *out++ = '-';
+    return PutPadded(out, day, 2);
+}
+
+// Room for the longest day and time the server writes, "294276-12-31 23:59:59.999999 BC".
+using DateBuffer = char[40];
+
+char* PutEra(char* out, bool beforeChrist)
+{
+    if (!beforeChrist)
+        return out;
+    constexpr std::string_view era = " BC";
+    return std::copy(era.begin(), era.end(), out);
 }
 
 std::string DateText(std::int32_t days)
@@ -182,9 +199,10 @@ std::string DateText(std::int32_t days)
         return "-infinity";
     if (days == std::numeric_limits<std::int32_t>::max())
         return "infinity";
+    DateBuffer text;
     bool beforeChrist = false;
-    std::string text = DayText(days + kServerEpochDays, beforeChrist);
-    return beforeChrist ? text + " BC" : text;
+    char* end = PutDay(text, days + kServerEpochDays, beforeChrist);
+    return {text, PutEra(end, beforeChrist)};
 }
 
 // "YYYY-MM-DD HH:MM:SS", with the fraction of a second as far as it goes (".5", ".000123"), or
@@ -201,23 +219,25 @@ std::string StoredTimestampText(std::int64_t microseconds)
         time += kMicrosecondsPerDay;
         --days;
     }
+    DateBuffer text;
     bool beforeChrist = false;
-    std::string text = DayText(days + kServerEpochDays, beforeChrist);
+    char* end = PutDay(text, days + kServerEpochDays, beforeChrist);
     if (time == 0 && !beforeChrist)
-        return text;
-    const long long seconds = time / 1'000'000;
-    text += ' ';
-    AppendPadded(text, seconds / 3600, 2);
-    text += ':';
-    AppendPadded(text, seconds / 60 % 60, 2);
-    text += ':';
-    AppendPadded(text, seconds % 60, 2);
-    if (const long long fraction = time % 1'000'000) {
-        text += '.';
-        AppendPadded(text, fraction, 6);
-        text.erase(text.find_last_not_of('0') + 1);
+        return {text, end};
+    const auto seconds = static_cast<unsigned long long>(time / 1'000'000);
+    *end++ = ' ';
+    end = PutPadded(end, seconds / 3600, 2);
+    *end++ = ':';
+    end = PutPadded(end, seconds / 60 % 60, 2);
+    *end++ = ':';
+    end = PutPadded(end, seconds % 60, 2);
+    if (const auto fraction = static_cast<unsigned long long>(time % 1'000'000)) {
+        *end++ = '.';
+        end = PutPadded(end, fraction, 6);
+        while (end[-1] == '0')
+            --end;
     }
-    return beforeChrist ? text + " BC" : text;
+    return {text, PutEra(end, beforeChrist)};
 }
 
 void ReadBinary(Oid type, const char* bytes, std::size_t length, TFieldValue& value)

@@ -348,6 +348,8 @@ TEST_F(AdoTest, ServerValuesReadTheSameWrittenInBinaryOrInText)
         {"TIMESTAMP '2026-12-25 10:11:12.5'", "25.12.2026 10:11:12"},
         {"TIMESTAMP '1999-12-31 23:59:59.000001'", "31.12.1999 23:59:59"},
         {"DATE '0044-03-15 BC'", "raises"},
+        {"TIMESTAMP '0044-03-15 12:30:00.25 BC'", "raises"},
+        {"DATE '12345-06-07'", "raises"},
         {"CAST('infinity' AS TIMESTAMP)", "raises"},
         // Types whose binary form the provider does not read come in text for a SELECT too.
         {"TIMESTAMPTZ '2026-12-25 10:00:00+00'", std::nullopt},
