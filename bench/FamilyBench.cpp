@@ -35,6 +35,7 @@
 #include "platform/vcl/OpenDialog.h"
 #include "situp/SitUpUnit.h"
 #include "situp/TestHistoryFormUnit.h"
+#include "tests/common/TestDatabase.h"
 
 namespace {
 
@@ -285,8 +286,13 @@ std::string ImportFile()
 
 // The import as a person makes it: in the recommendations window, "Загрузить историю…", the file
 // chosen, its 50,000 results checked, scored, written in one transaction and shown. The clock runs
-// from the button to the window's refresh; the results go again afterwards, untimed.
-void ImportAHistory(const std::string& file, bench::RoundClock& clock)
+// from the button to the window's refresh; the results go again afterwards, untimed. A server is
+// then given back the room they took in the table and its index: left as they are, round after
+// round of 50,000 rows grow the index, whose size the planner counts, until it reads the
+// benchmarks' person's results by scanning the table whole and sorting them, at two to three
+// times the index's cost. Every other benchmark would then measure that rather than its own work.
+void ImportAHistory(const Location& at, const std::string& database, const std::string& file,
+                    bench::RoundClock& clock)
 {
     // The window reads the current person's details as the main window holds them.
     const auto user = std::make_tuple(Main->UserID, Main->UserName, Main->UserYear, Main->UserSex);
@@ -308,6 +314,9 @@ void ImportAHistory(const std::string& file, bench::RoundClock& clock)
     const std::string removed = "DELETE FROM TestResults WHERE UserID=" + std::string(kImporterId);
     if (Main->Query->ExecuteInTransaction({removed, "UPDATE users SET Test1=0 WHERE id=" + std::string(kImporterId)}) < 0)
         bench::Stop("the imported results could not be removed again");
+    if (at.at == bench::DatabaseAt::Server)
+        for (const char* statement : {"VACUUM TestResults", "REINDEX TABLE TestResults", "ANALYZE TestResults"})
+            ExecuteSql(database, statement);
 }
 
 // The person, and norms for her age in every year of her results.
@@ -331,16 +340,18 @@ void StoreTheImporter()
         bench::Stop("the person who imports, or her norms, could not be stored");
 }
 
-bench::Goal MeasureTheImport(const Location& at)
+bench::Goal MeasureTheImport(const Location& at, const std::string& database)
 {
     StoreTheImporter();
     const std::string name = at.key + "Import";
-    bench::MeasurePart(name, [file = ImportFile()](bench::RoundClock& clock) { ImportAHistory(file, clock); },
-                       bench::Timing::WallClock);
+    bench::MeasurePart(
+        name,
+        [&at, database, file = ImportFile()](bench::RoundClock& clock) { ImportAHistory(at, database, file, clock); },
+        bench::Timing::WallClock);
     return bench::TimeLimit(at.label + "history of 50,000 results imported and shown", name, 2000);
 }
 
-std::vector<bench::Goal> MeasureTheRecordChanges(const Location& at)
+std::vector<bench::Goal> MeasureTheRecordChanges(const Location& at, const std::string& database)
 {
     // From here on, for the whole run.
     static YesToRemovals boxes;
@@ -362,7 +373,7 @@ std::vector<bench::Goal> MeasureTheRecordChanges(const Location& at)
         goals.push_back(bench::TimeLimit(at.label + removal.label + " result removed of 10,000, windows refreshed",
                                          name, 100));
     }
-    goals.push_back(MeasureTheImport(at));
+    goals.push_back(MeasureTheImport(at, database));
     return goals;
 }
 
@@ -382,7 +393,7 @@ int main(int argc, char** argv)
     Floors floors;
     std::vector<bench::Goal> goals =
         MeasureTheWindows(kLocation, bench::RawReaderOf(kLocation.at, windows.Location()), floors);
-    for (bench::Goal& goal : MeasureTheRecordChanges(kLocation))
+    for (bench::Goal& goal : MeasureTheRecordChanges(kLocation, windows.Location()))
         goals.push_back(std::move(goal));
     return bench::RunAndCheck(argc, argv, goals);
 }
