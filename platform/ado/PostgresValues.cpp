@@ -9,6 +9,8 @@
 #include <string_view>
 #include <type_traits>
 
+#include "platform/rtl/DateUtils.h"
+
 namespace ado::postgres {
 namespace {
 
@@ -140,8 +142,8 @@ double Float4Value(const char* bytes)
     return ServerNumber<double>(digits, static_cast<std::size_t>(written.ptr - digits));
 }
 
-// The server counts days and microseconds from 2000-01-01, 10,957 days after 1970-01-01.
-constexpr long long kServerEpochDays = 10957;
+// The server counts days and microseconds from 2000-01-01, day 36,526 of a TDateTime.
+constexpr long long kServerEpochDays = 36526;
 constexpr long long kMicrosecondsPerDay = 86'400'000'000;
 
 // Writes `number` with at least `width` digits at `out`; gives where they end.
@@ -160,26 +162,17 @@ char* PutPadded(char* out, unsigned long long number, int width)
     return out;
 }
 
-// Writes "YYYY-MM-DD" of a day counted from 1970-01-01 in the proleptic Gregorian calendar
-// (H. Hinnant's civil_from_days) at `out`, the year before the first as the server writes it,
-// with " BC" to follow; gives where it ends.
+// Writes "YYYY-MM-DD" of a day since 30 December 1899 at `out`, a year before the first as the
+// server writes it, with " BC" to follow; gives where it ends.
 char* PutDay(char* out, long long days, bool& beforeChrist)
 {
-    days += 719468;
-    const long long era = (days >= 0 ? days : days - 146096) / 146097;
-    const auto dayOfEra = static_cast<unsigned>(days - era * 146097);
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned shiftedMonth = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
-    const unsigned month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
-    const long long year = static_cast<long long>(yearOfEra) + era * 400 + (month <= 2 ? 1 : 0);
+    const auto [year, month, day] = CivilFromDays(days);
     beforeChrist = year <= 0;
-    out = PutPadded(out, static_cast<unsigned long long>(beforeChrist ? 1 - year : year), 4);
+    out = PutPadded(out, static_cast<unsigned long long>(beforeChrist ? 1LL - year : year), 4);
     *out++ = '-';
-    out = PutPadded(out, month, 2);
+    out = PutPadded(out, static_cast<unsigned long long>(month), 2);
     *out++ = '-';
-    return PutPadded(out, day, 2);
+    return PutPadded(out, static_cast<unsigned long long>(day), 2);
 }
 
 // Room for the longest day and time the server writes, "294276-12-31 23:59:59.999999 BC".

@@ -42,18 +42,13 @@ DayAndTime Split(TDateTime value)
     return {kEpoch.addDays(count.day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(count.ms))};
 }
 
-struct CivilDate {
-    int year;
-    int month;
-    int day;
-};
-
 // The epoch counted in days from 1 March of the year 0, where the Gregorian leap days fall at
 // the end of a year.
 constexpr long long kEpochFromMarchOfYear0 = 719468 - 25569;
 
-// The Gregorian date of a day since the epoch in whole numbers (years counted astronomically,
-// with a year 0), without Qt's calendar: a history writes one for every result.
+} // namespace
+
+// Without Qt's calendar, as a history writes one for every result.
 CivilDate CivilFromDays(long long sinceEpoch)
 {
     const long long z = sinceEpoch + kEpochFromMarchOfYear0;
@@ -66,6 +61,8 @@ CivilDate CivilFromDays(long long sinceEpoch)
     const int month = static_cast<int>(monthFromMarch < 10 ? monthFromMarch + 3 : monthFromMarch - 9);
     return {static_cast<int>(yearOfEra + era * 400 + (month <= 2)), month, day};
 }
+
+namespace {
 
 // The inverse of CivilFromDays.
 long long DaysFromCivil(int year, int month, int day)

@@ -33,6 +33,15 @@ TDateTime EncodeDateTime(int year, int month, int day, int hour, int minute, int
 // The day of a valid date of the years 1 to 9999; none for any other.
 std::optional<TDateTime> TryEncodeDate(int year, int month, int day);
 void DecodeDate(TDateTime value, unsigned short& year, unsigned short& month, unsigned short& day);
+
+struct CivilDate {
+    int year;
+    int month;
+    int day;
+};
+// The Gregorian date of a whole day since 30 December 1899, without Qt's calendar and beyond its
+// years: the years counted astronomically, with a year 0 before the year 1.
+CivilDate CivilFromDays(long long sinceEpoch);
 void DecodeTime(TDateTime value, unsigned short& hour, unsigned short& minute, unsigned short& second,
                 unsigned short& millisecond);
 // The date and time of day as milliseconds since 1 January 1970 on a clock that knows no time
