@@ -25,6 +25,7 @@ enum class DatabaseAt;
 RawReader RawReaderOf(DatabaseAt at, const std::string& location);
 
 class RowsModel;
+class PeopleModel;
 
 // The floor of a history window: a bare QDialog with a QTableView over a plain model of the
 // statement's rows, each column a value of the statement as it comes (a day written as the short
@@ -41,6 +42,30 @@ private:
     RawReader read_;
     std::string statement_;
     std::unique_ptr<RowsModel> model_;
+    QDialog dialog_;
+    QTableView* view_;
+};
+
+// The floor of the overview window: a bare QDialog with a QTableView shaped like the window's
+// table (its size, font, row heights and column widths, its row headings shown or not) over a
+// plain model: a row a person of the first statement (id, name, year, sex) by name as Russian
+// sorts it, then a column a test with the person's latest score and day from the second (user,
+// test, score, measurement, day), centred, on a colour by the score alone (below 0, up to 100,
+// from 100), the texts made only for the cells drawn. The rest of the statements (the norms) are
+// read and left unused.
+class BareOverview {
+public:
+    BareOverview(RawReader read, std::vector<std::string> statements, const QStringList& headings,
+                 const QTableView& like);
+    ~BareOverview();
+
+    // Reads the rows into the model, shows the dialog modally until it is drawn and closes it.
+    void Show();
+
+private:
+    RawReader read_;
+    std::vector<std::string> statements_;
+    std::unique_ptr<PeopleModel> model_;
     QDialog dialog_;
     QTableView* view_;
 };

@@ -1,6 +1,7 @@
 // Everyone's results of a class of a thousand, each person with a few results of all five tests:
-// the overview window shown until drawn, against its statements alone sent through the engine,
-// each row's fields read as the overview reads them.
+// the overview window shown until drawn, against a bare dialog with a table of the same people
+// and latest results read through SQLite's own API, and beside that, against its statements
+// alone sent through the engine, each row's fields read as the overview reads them.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include "advice/Overview.h"
 #include "advice/OverviewUnit.h"
 #include "app/MainUnit.h"
+#include "bench/BareWindows.h"
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
 
@@ -106,6 +108,15 @@ void RequireEveryone()
                 bench::Stop(row.Person.Name + " lacks a latest result or its band");
 }
 
+// The window's column headings, as the window shows them.
+QStringList Headings()
+{
+    QStringList headings;
+    for (int column = 0; column < OverviewForm->Model->columnCount(); ++column)
+        headings << OverviewForm->Model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+    return headings;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,10 +131,17 @@ int main(int argc, char** argv)
     if (OverviewStatements(true).size() != std::size(kRowReadings))
         bench::Stop("the overview sends other statements than the floor reads");
     RequireEveryone();
+    // Made on its first show.
+    ShowOverview();
+    bench::BareOverview floor(bench::RawReaderOf(bench::DatabaseAt::File, windows.Location()),
+                              OverviewStatements(true), Headings(), *OverviewForm->Table);
     bench::Measure("OverviewShow", [] { ShowOverview(); });
+    bench::Measure("OverviewBareDialog", [&floor] { floor.Show(); });
     bench::Measure("OverviewStatements", [] { ReadTheStatements(); });
-    return bench::RunAndCheck(argc, argv,
-                              {bench::TimeLimit("Overview show, 1,000 people with five tests", "OverviewShow", 200),
-                               bench::Ratio("Overview show vs its statements read", "OverviewShow",
-                                            "OverviewStatements", 2)});
+    return bench::RunAndCheck(
+        argc, argv,
+        {bench::TimeLimit("Overview show, 1,000 people with five tests", "OverviewShow", 200),
+         bench::WithFloorBeside(bench::Ratio("Overview show vs a bare dialog of its rows", "OverviewShow",
+                                             "OverviewBareDialog", 1.3),
+                                "OverviewStatements")});
 }
