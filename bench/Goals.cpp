@@ -309,7 +309,7 @@ int RunAndCheck(int argc, char** argv, const std::vector<Goal>& goals)
     benchmark::Shutdown();
 
     int status = 0;
-    const char* const row = "%-62s %-10s %-14s %-13s %s\n";
+    const char* const row = "%-62s %-11s %-14s %-13s %s\n";
     std::printf("\n");
     std::printf(row, "Goal", "Figure", "Wanted", "Verdict", "Measured");
     for (const Goal& goal : goals) {
