@@ -104,7 +104,7 @@ private:
         case TFieldValue::Kind::Integer: return std::to_string(value.integer);
         case TFieldValue::Kind::Real: return std::to_string(value.real);
         case TFieldValue::Kind::Null: return "NULL";
-        default: return value.text;
+        default: return value.TextForm();
         }
     }
 

@@ -133,7 +133,8 @@ std::string Described(const TFieldValue& value)
         return std::string(digits, std::to_chars(digits, digits + sizeof digits, value.real).ptr);
     }
     case TFieldValue::Kind::Text:
-        return QuotedStr(value.text);
+    case TFieldValue::Kind::Day:
+        return QuotedStr(value.TextForm());
     case TFieldValue::Kind::Blob:
         break;
     }
@@ -171,12 +172,17 @@ std::optional<std::vector<TFieldValue>> CurrentRow(const TADOQuery& query)
 
 bool SameValue(const TFieldValue& a, const TFieldValue& b)
 {
+    // A file keeps a day as its text, where a server may give it as a date.
+    const auto textual = [](const TFieldValue& value) {
+        return value.kind == TFieldValue::Kind::Text || value.kind == TFieldValue::Kind::Day;
+    };
     if (a.kind != b.kind)
-        return false;
+        return textual(a) && textual(b) && a.TextForm() == b.TextForm();
     switch (a.kind) {
     case TFieldValue::Kind::Null:
         return true;
     case TFieldValue::Kind::Integer:
+    case TFieldValue::Kind::Day:
         return a.integer == b.integer;
     case TFieldValue::Kind::Real:
         return a.real == b.real;

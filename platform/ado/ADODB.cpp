@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -12,6 +13,7 @@
 #include "platform/ado/Provider.h"
 #include "platform/ado/PostgresProvider.h"
 #include "platform/ado/SqliteProvider.h"
+#include "platform/rtl/DateUtils.h"
 
 namespace ado {
 
@@ -340,6 +342,18 @@ void CopyDatabase(const std::string& location, const std::string& target)
     kind.copyToFile(location, target);
 }
 
+// --- TFieldValue ------------------------------------------------------------------------------
+
+std::string TFieldValue::TextForm() const
+{
+    if (kind != Kind::Day)
+        return kind == Kind::Text || kind == Kind::Blob ? text : std::string();
+    const auto [year, month, day] = CivilFromDays(integer);
+    char digits[16];
+    const int length = std::snprintf(digits, sizeof digits, "%04d-%02d-%02d", year, month, day);
+    return std::string(digits, static_cast<std::size_t>(length));
+}
+
 // --- TField -----------------------------------------------------------------------------------
 
 TField::TField(const TADOQuery& query, int index, std::string name, bool isDate)
@@ -429,6 +443,8 @@ TDateTime TField::AsDateTime() const
     const TFieldValue* value = Value();
     if (!value)
         return 0.0;
+    if (value->kind == TFieldValue::Kind::Day)
+        return static_cast<TDateTime>(value->integer);
     if (value->kind == TFieldValue::Kind::Text) {
         if (const auto day = StoredDay(value->text))
             return *day;
@@ -464,7 +480,7 @@ std::string TField::AsString() const
         return text;
     }
     default:
-        return isDate_ ? DateTimeToStr(AsDateTime()) : value->text;
+        return isDate_ ? DateTimeToStr(AsDateTime()) : value->TextForm();
     }
 }
 

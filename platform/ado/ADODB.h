@@ -96,13 +96,21 @@ private:
 
 // One value of a result row, as the engine gave it. Parked queries keep their rows until the
 // program ends, so a value is kept small: a number is one or the other.
+//
+// A Day is a whole day of the years 1 to 9999 that an engine gave as its own date type rather
+// than as text: a history reads one for every result, and its text would only be parsed back.
+// Every accessor reads it as it reads its text form, "YYYY-MM-DD".
 struct TFieldValue {
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob } kind = Kind::Null;
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Blob, Day } kind = Kind::Null;
     union {
-        std::int64_t integer = 0;  // Integer
+        std::int64_t integer = 0;  // Integer; a Day's days since 30 December 1899
         double real;               // Real
     };
     std::string text;  // Text and Blob
+
+    // The first and the last day a Day holds, 1 January 1 and 31 December 9999.
+    static constexpr std::int64_t kFirstDay = -693593;
+    static constexpr std::int64_t kLastDay = 2958465;
 
     static TFieldValue FromInteger(std::int64_t number)
     {
@@ -125,6 +133,17 @@ struct TFieldValue {
         value.text = std::move(text);
         return value;
     }
+    // `days` since 30 December 1899, from kFirstDay to kLastDay.
+    static TFieldValue FromDay(std::int64_t days)
+    {
+        TFieldValue value;
+        value.kind = Kind::Day;
+        value.integer = days;
+        return value;
+    }
+
+    // A Text's or a Blob's bytes, a Day as "YYYY-MM-DD"; empty for the other kinds.
+    std::string TextForm() const;
 };
 
 class TADOQuery;

@@ -252,9 +252,10 @@ struct Parameters {
         }
         case TFieldValue::Kind::Text:
         case TFieldValue::Kind::Blob:
+        case TFieldValue::Kind::Day:
             break;
         }
-        return value.text;
+        return value.TextForm();
     }
 
     std::vector<std::string> texts;

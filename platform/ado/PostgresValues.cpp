@@ -186,6 +186,13 @@ char* PutEra(char* out, bool beforeChrist)
     return std::copy(era.begin(), era.end(), out);
 }
 
+// Whether a day since the server's epoch is one a TFieldValue holds as a Day; the others (before
+// the year 1 or after 9999, and the infinities) stay as the server's text.
+bool HoldsAsDay(std::int64_t days)
+{
+    return days + kServerEpochDays >= TFieldValue::kFirstDay && days + kServerEpochDays <= TFieldValue::kLastDay;
+}
+
 std::string DateText(std::int32_t days)
 {
     if (days == std::numeric_limits<std::int32_t>::min())
@@ -279,16 +286,24 @@ void ReadBinary(Oid type, const char* bytes, std::size_t length, TFieldValue& va
         value.kind = TFieldValue::Kind::Blob;
         value.text.assign(bytes, length);
         break;
-    case kDate:
+    case kDate: {
         RequireLength(length, 4);
-        value.kind = TFieldValue::Kind::Text;
-        value.text = DateText(SignedBigEndian<std::int32_t>(bytes));
+        const std::int32_t days = SignedBigEndian<std::int32_t>(bytes);
+        if (HoldsAsDay(days))
+            value = TFieldValue::FromDay(days + kServerEpochDays);
+        else
+            value = TFieldValue::FromText(DateText(days));
         break;
-    case kTimestamp:
+    }
+    case kTimestamp: {
         RequireLength(length, 8);
-        value.kind = TFieldValue::Kind::Text;
-        value.text = StoredTimestampText(SignedBigEndian<std::int64_t>(bytes));
+        const std::int64_t microseconds = SignedBigEndian<std::int64_t>(bytes);
+        if (microseconds % kMicrosecondsPerDay == 0 && HoldsAsDay(microseconds / kMicrosecondsPerDay))
+            value = TFieldValue::FromDay(microseconds / kMicrosecondsPerDay + kServerEpochDays);
+        else
+            value = TFieldValue::FromText(StoredTimestampText(microseconds));
         break;
+    }
     default:
         // Texts, written in the connection's encoding as their text form is.
         value.kind = TFieldValue::Kind::Text;

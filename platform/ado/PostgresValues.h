@@ -1,8 +1,8 @@
 #pragma once
 // The values of a server's result read into the components' own. The server writes a result in
-// text or in binary; either form of a value is read into the same TFieldValue, as its text form
-// reads: a day "YYYY-MM-DD", with " HH:MM:SS" only for a time of day; a number as the digits the
-// server would write.
+// text or in binary; either form of a value reads the same through every accessor, as its text
+// form reads: a day "YYYY-MM-DD", with " HH:MM:SS" only for a time of day; a number as the digits
+// the server would write. A whole day of the years 1 to 9999 written in binary is kept as a Day.
 
 #include <libpq-fe.h>
 

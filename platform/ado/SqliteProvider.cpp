@@ -100,6 +100,11 @@ private:
         case TFieldValue::Kind::Text:
             return sqlite3_bind_text64(stmt_, index, value.text.data(), value.text.size(), SQLITE_TRANSIENT,
                                        SQLITE_UTF8);
+        case TFieldValue::Kind::Day: {
+            // A day is kept in a file as its text.
+            const std::string day = value.TextForm();
+            return sqlite3_bind_text64(stmt_, index, day.data(), day.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
         case TFieldValue::Kind::Blob:
             break;
         }

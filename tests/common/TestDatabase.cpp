@@ -65,7 +65,7 @@ std::string QueryText(const std::string& path, const std::string& sql)
             else if (value->kind == TFieldValue::Kind::Null)
                 text += "NULL";
             else
-                text += value->text;
+                text += value->TextForm();
         }
         text += '\n';
     }

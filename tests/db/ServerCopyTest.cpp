@@ -58,7 +58,7 @@ std::string Rows(const std::string& location, const std::string& sql)
                 break;
             }
             default:
-                text += value->text;
+                text += value->TextForm();
             }
         }
         text += '\n';
