@@ -40,6 +40,9 @@ const Version kUpgrades[] = {
       {"StandUpTest", "sts-norms.csv"},
       {"FlexTest", "flexibility-norms.csv"},
       {"RuffierTest", "ruffier-norms.csv"}}},
+    // A person's results read whole from the index alone, each test's oldest first, without a
+    // look-up of every row in the table: a third of the recommendations' show over a file.
+    {"CREATE INDEX TestResultsOfPerson ON TestResults (UserID, TestID, Dt, Result, Value);\n", {}},
 };
 static_assert(std::size(kUpgrades) == kSchemaVersion, "one upgrade for every version after the first");
 

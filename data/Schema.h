@@ -8,7 +8,7 @@
 
 class TADOConnection;
 
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 // The statements of a new database at this program's version, norms included, for
 // CreateDatabase with kSchemaVersion.

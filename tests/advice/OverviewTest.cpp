@@ -218,9 +218,7 @@ TEST_F(OverviewTest, BandsAreColouredFromPaleRedThroughYellowToPaleGreen)
 TEST_F(OverviewTest, WhereTheFurtherTestsCannotBeUsedOnlyTheSitUpTestIsShown)
 {
     AddResult(7, "2006-03-05", 59);
-    for (const char* change : {"ALTER TABLE TestResults DROP COLUMN Value", "DROP TABLE PushUpTest",
-                               "DROP TABLE StandUpTest", "DROP TABLE FlexTest", "DROP TABLE RuffierTest"})
-        ExecuteSql(Database(), change);
+    TakeAwayTheFurtherTests(Database());
     Main->FurtherTestsUnavailable = "база данных открыта только для чтения";
     const TOverview overview = Read();
     ASSERT_EQ(overview.Tests.size(), 1u);

@@ -446,9 +446,7 @@ TEST_F(RecommendTest, EveryShowClosesTheQueriesItOpens)
 TEST_F(RecommendTest, WhereTheFurtherTestsCannotBeUsedTheSitUpTestIsShownAlone)
 {
     AddResult(7, "2006-03-05", 59);
-    for (const char* change : {"ALTER TABLE TestResults DROP COLUMN Value", "DROP TABLE PushUpTest",
-                               "DROP TABLE StandUpTest", "DROP TABLE FlexTest", "DROP TABLE RuffierTest"})
-        ExecuteSql(Database(), change);
+    TakeAwayTheFurtherTests(Database());
     Main->FurtherTestsUnavailable = "база данных открыта только для чтения";
     InRecommendations([this](TRecommendations& window) {
         EXPECT_THAT(TakeStatements(),

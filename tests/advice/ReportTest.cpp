@@ -255,9 +255,7 @@ TEST_F(ReportTest, TheChartsLegendLeavesNoGapForATestNotTaken)
 TEST_F(ReportTest, WhereTheFurtherTestsCannotBeUsedTheSitUpTestIsReportedAlone)
 {
     AddResult(7, "2006-03-05", 59);
-    for (const char* change : {"ALTER TABLE TestResults DROP COLUMN Value", "DROP TABLE PushUpTest",
-                               "DROP TABLE StandUpTest", "DROP TABLE FlexTest", "DROP TABLE RuffierTest"})
-        ExecuteSql(Database(), change);
+    TakeAwayTheFurtherTests(Database());
     Main->FurtherTestsUnavailable = "база данных открыта только для чтения";
     const std::string path = WriteReport();
     const std::string text = Joined(NumberedPages(path));

@@ -159,7 +159,8 @@ TEST_F(ResultsModelTest, EveryResultOfEveryTestIsGivenOldestFirstAndAMomentsByTe
     EXPECT_EQ(read, Table("SELECT TestID, Result FROM TestResults WHERE UserID=7 ORDER BY Dt, TestID"));
 }
 
-// A person's results are read in the order the table's index keeps them, without a sort of them all.
+// A person's results are read from an index alone, in the order it keeps them, without a sort of
+// them all or a look-up of each in the table.
 TEST_F(ResultsModelTest, TheResultsAreReadWithoutSortingThem)
 {
     if (OnServer())
@@ -167,7 +168,7 @@ TEST_F(ResultsModelTest, TheResultsAreReadWithoutSortingThem)
     ReadResultsModel(*Main->Query, true, Boris());
     const std::string results = TakeStatements().at(0);
     const std::string plan = Table("EXPLAIN QUERY PLAN " + results);
-    EXPECT_THAT(plan, ::testing::HasSubstr("USING INDEX")) << results;
+    EXPECT_THAT(plan, ::testing::HasSubstr("USING COVERING INDEX")) << results;
     EXPECT_THAT(plan, ::testing::Not(::testing::HasSubstr("TEMP B-TREE"))) << results;
 }
 

@@ -47,6 +47,14 @@ void ExecuteSql(const std::string& path, const std::string& sql)
     Session(path, sql).query.ExecSQL();
 }
 
+void TakeAwayTheFurtherTests(const std::string& path)
+{
+    for (const char* change : {"DROP INDEX TestResultsOfPerson", "ALTER TABLE TestResults DROP COLUMN Value",
+                               "DROP TABLE PushUpTest", "DROP TABLE StandUpTest", "DROP TABLE FlexTest",
+                               "DROP TABLE RuffierTest"})
+        ExecuteSql(path, change);
+}
+
 std::string QueryText(const std::string& path, const std::string& sql)
 {
     Session session(path, sql);

@@ -34,6 +34,10 @@ void MakeTestDatabase(const std::string& path, const std::string& rows = "");
 std::string QueryText(const std::string& path, const std::string& sql);
 void ExecuteSql(const std::string& path, const std::string& sql);
 
+// Takes away what the further tests keep in the database (their norms tables, the results'
+// measurements and what reads them), as in a database of the first release.
+void TakeAwayTheFurtherTests(const std::string& path);
+
 // One statement that inserts a row a day into `target` ("table (columns)") for the `days` days
 // that end on `newest`: `values(n, day)` gives the row of the day n days before it, `day` being
 // that day's literal, 'YYYY-MM-DD'. Both providers take it; their date arithmetic differs.

@@ -46,7 +46,10 @@ TEST(InstalledDatabase, HoldsTheTablesOfItsVersion)
     EXPECT_EQ(QueryText(kInstalled, "select name from sqlite_master where type='table' "
                                     "and name not like 'sqlite_%' order by name"),
               "FlexTest\nPushUpTest\nRuffierTest\nSitUpTest\nStandUpTest\nTestResults\nusers\n");
-    EXPECT_EQ(QueryText(kInstalled, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(QueryText(kInstalled, "select name from sqlite_master where type='index' "
+                                    "and name not like 'sqlite_%' order by name"),
+              "TestResultsOfPerson\n");
+    EXPECT_EQ(QueryText(kInstalled, "PRAGMA user_version"), "2\n");
     EXPECT_EQ(QueryText(kInstalled, "select name, type, \"notnull\" from pragma_table_info('TestResults')"),
               "TestID|INTEGER|1\nUserID|INTEGER|1\nResult|INTEGER|1\nDt|DATE|1\nValue|REAL|0\n");
 }
@@ -94,7 +97,7 @@ TEST(InstalledDatabase, OfTheFirstReleaseIsBroughtUpToDateByTheNextBuild)
     std::filesystem::copy_file(TAVEX_SOURCE_DIR "/tests/common/first-release.db", database);
     const std::string people = QueryText(database, "select id, hex(Name), Age, Sex from users");
     ASSERT_EQ(std::system((std::string(TAVEX_MAKE_DATABASE) + " '" + database + "' >/dev/null").c_str()), 0);
-    EXPECT_EQ(QueryText(database, "PRAGMA user_version"), "1\n");
+    EXPECT_EQ(QueryText(database, "PRAGMA user_version"), "2\n");
     EXPECT_EQ(QueryText(database, "select count(*) from RuffierTest"), "210\n");
     EXPECT_EQ(QueryText(database, "select id, hex(Name), Age, Sex from users"), people);
 }
