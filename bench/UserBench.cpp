@@ -1,6 +1,7 @@
-// A user with 10,000 results: the main window's status, the sit-up window's refresh and the
-// history window's show, each against the raw cost of the statements it sends; the grid filled
-// cell by cell with the history's texts also against a bare Qt table filled with the same strings.
+// A user with 10,000 results: the main window's status and the sit-up window's refresh, each
+// against the raw cost of the statements it sends; the history window's show against a bare
+// dialog of the same rows, with its ratio to its statement beside it; the grid filled cell by
+// cell with the history's texts also against a bare Qt table filled with the same strings.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/MainUnit.h"
+#include "bench/BareWindows.h"
 #include "bench/Goals.h"
 #include "bench/ProgramWindows.h"
 #include "bench/RawSqlite.h"
@@ -88,6 +90,8 @@ int main(int argc, char** argv)
     bench::RawDatabase raw(windows.DatabasePath());
     const Texts texts = HistoryTexts();
     BareTable bare(texts);
+    bench::BareHistory bareHistory(bench::RawReaderOf(bench::DatabaseAt::File, windows.DatabasePath()),
+                                   bench::kResultsStatement, {"Результат", "Дата"});
 
     // The history is shown as the sit-up window shows it, modally, and left once it is drawn.
     vcl::ModalShowHook = [](TForm& form) {
@@ -104,6 +108,7 @@ int main(int argc, char** argv)
         benchmark::DoNotOptimize(raw.ReadRows(bench::kResultsStatement));
     });
     bench::Measure("RawResults", [&raw] { benchmark::DoNotOptimize(raw.ReadRows(bench::kResultsStatement)); });
+    bench::Measure("HistoryBareDialog", [&bareHistory] { bareHistory.Show(); });
     bench::Measure("BareTableFill", [&bare] { bare.Fill(); });
 
     return bench::RunAndCheck(argc, argv, {
@@ -112,7 +117,11 @@ int main(int argc, char** argv)
         bench::TimeLimit("Sit-up window refresh, 10,000 results", "SitUpRefresh", 100),
         bench::Ratio("Sit-up window refresh vs its statements", "SitUpRefresh", "RawUserAndResults", 2),
         bench::TimeLimit("History show, 10,000 results", "HistoryShow", 100),
-        bench::Ratio("History show vs its statement", "HistoryShow", "RawResults", 2),
+        // Its statement alone counts the cost of showing any dialog against the window: printed
+        // beside the fair floor, deciding nothing.
+        bench::WithFloorBeside(
+            bench::Ratio("History show vs a bare dialog of its rows", "HistoryShow", "HistoryBareDialog", 1.3),
+            "RawResults"),
         bench::Ratio("History grid fill vs a bare QTableWidget", "HistoryGridFill", "BareTableFill", 1.5),
     });
 }
