@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "advice/Overview.h"
 #include "bench/ProgramWindows.h"
 #include "bench/RawPostgres.h"
 #include "bench/RawSqlite.h"
@@ -184,10 +185,10 @@ public:
         case Qt::DisplayRole:
             return fields ? Text(fields[2]) + QStringLiteral(" % · ") + Text(fields[4]) : QStringLiteral("—");
         case Qt::BackgroundRole:
-            return !fields                      ? QColor(Qt::white)
-                   : fields[2].integer < 0     ? QColor(0xF6, 0xC6, 0xC2)
-                   : fields[2].integer >= 100  ? QColor(0xC4, 0xE8, 0xC0)
-                                                : QColor(0xFB, 0xEE, 0xB0);
+            return !fields                     ? QColor(Qt::white)
+                   : fields[2].integer < 0    ? BandScaleColour(0)
+                   : fields[2].integer >= 100 ? BandScaleColour(1)
+                                               : BandScaleColour(0.5);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
         default:
